@@ -1,0 +1,125 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.h"
+
+// The artwork: an immutable library of symbol definitions loaded once at start and shared by every
+// instance made from it. Showing a frame instantiates fresh display items from these definitions.
+namespace platform {
+
+struct ShapeDef {
+  enum class Kind { Rect, RoundRect, Ellipse, Polygon, Polyline };
+  Kind kind = Kind::Rect;
+  // Rect, RoundRect and Ellipse use the box; Polygon and Polyline the points.
+  double x = 0, y = 0, w = 0, h = 0;
+  double radius = 0;  // RoundRect
+  std::vector<Point> points;
+  std::optional<Color> fill;
+  std::optional<Color> stroke;
+  double strokeWidth = 1;
+};
+
+struct TextDef {
+  enum class Align { Left, Center, Right };
+  std::string text;
+  double w = 100, h = 20;  // the field's box, from the item's origin
+  std::string font = "DejaVu Sans";
+  double size = 16;
+  bool bold = false;
+  Color color{0, 0, 0, 1};
+  Align align = Align::Left;
+  bool multiline = false;
+  // A field that the pupil can type into; otherwise the text is static.
+  bool input = false;
+  bool selectable = false;
+  int maxChars = 0;  // 0: no limit
+  std::optional<Color> background;
+  std::optional<Color> border;
+};
+
+struct PictureDef {
+  std::string file;  // relative to the artwork file's folder; .svg or .png
+  double w = 0, h = 0;  // drawn size; 0 takes the picture's own size
+};
+
+// Where a placed item stands on one frame, in its parent's coordinates.
+struct Placing {
+  double x = 0, y = 0;
+  double scaleX = 1, scaleY = 1;
+  double rotation = 0;  // degrees, clockwise
+  double alpha = 1;
+  // When set, the item moves evenly from this key to the next one.
+  bool tween = false;
+  friend bool operator==(const Placing&, const Placing&) = default;
+};
+
+struct Keyframe {
+  int frame = 1;
+  Placing placing;
+};
+
+// One entry of a symbol's display list: an item that stands on the frames first..last. Across that span
+// it is one and the same item.
+struct Placement {
+  enum class Kind { Clip, Shape, Text, Picture };
+  Kind kind = Kind::Clip;
+  std::string name;    // instance name; may be empty
+  std::string symbol;  // Kind::Clip: the symbol it instantiates
+  int firstFrame = 1;
+  int lastFrame = 1;
+  std::vector<Keyframe> keys;  // at least one, sorted by frame, the first at firstFrame
+  bool visible = true;
+  ShapeDef shape;
+  TextDef text;
+  PictureDef picture;
+
+  bool standsOn(int frame) const { return frame >= firstFrame && frame <= lastFrame; }
+  // The placing on `frame` (which must be within the span).
+  Placing placingAt(int frame) const;
+};
+
+struct SymbolDef {
+  std::string name;
+  int frameCount = 1;
+  std::map<int, std::string> labels;  // frame -> label
+  // Frames on which a playing clip stops by itself when it arrives there.
+  std::set<int> stopFrames;
+  // The display list, bottom to top.
+  std::vector<Placement> placements;
+
+  std::optional<int> frameOfLabel(std::string_view label) const;
+};
+
+struct Library {
+  double stageWidth = 1280;
+  double stageHeight = 800;
+  double frameRate = 24;
+  Color background{1, 1, 1, 1};
+  std::string root;     // the symbol of the main screen
+  std::string baseDir;  // folder that picture files are relative to
+  std::map<std::string, SymbolDef, std::less<>> symbols;
+
+  const SymbolDef* find(std::string_view name) const;
+};
+
+// The result of loading: a library, or a message that names the symbol and field at fault.
+struct LoadResult {
+  std::shared_ptr<const Library> library;
+  std::string error;
+  explicit operator bool() const { return library != nullptr; }
+};
+
+LoadResult loadLibraryFile(const std::string& path);
+// `baseDir` is where picture files are looked up.
+LoadResult parseLibrary(std::string_view json, const std::string& baseDir);
+// The JSON text of a library; parseLibrary(writeLibrary(l)) gives l again.
+std::string writeLibrary(const Library& library);
+
+}  // namespace platform

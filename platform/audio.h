@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// What a backend keeps of one sound object: the file it reads and, for a real device, the decoded
+// samples as they arrive. Shared between the sound object and every instance that still plays it, so
+// a one-shot sound plays to its end after its maker dropped it.
+class SoundData {
+ public:
+  virtual ~SoundData() = default;
+};
+
+// A sound object made from one file. Copyable; every copy is the same object (playing it again starts
+// a further instance of the same data).
+class Sound {
+ public:
+  Sound() = default;
+  const std::string& path() const { return path_; }
+  bool empty() const { return path_.empty(); }
+
+ private:
+  friend class Audio;
+  std::shared_ptr<SoundData> data_;  // null when the file could not be read
+  std::string path_;
+};
+
+// One playing instance of a sound. Channel 0 is the idle channel that no instance ever has.
+struct Channel {
+  std::uint64_t id = 0;
+  bool idle() const { return id == 0; }
+  friend bool operator==(Channel a, Channel b) { return a.id == b.id; }
+};
+
+// The device side of sound. A backend mixes any number of instances at once and never blocks the
+// caller while it reads or decodes a file.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  // Begins reading the file at `path` (already resolved against the content folder). Returns null and
+  // fills `error` when the file cannot be read at all; a file that turns out corrupt while decoding
+  // plays nothing (or what was decoded) and is reported by the backend itself.
+  virtual std::shared_ptr<SoundData> open(const std::string& path, std::string& error) = 0;
+  // Starts an instance of `data` from its beginning under the channel id given by the caller.
+  virtual void play(const std::shared_ptr<SoundData>& data, std::uint64_t channel) = 0;
+  // Silences one instance; nothing happens for an instance that has ended or was stopped.
+  virtual void stop(std::uint64_t channel) = 0;
+  virtual void stopAll() = 0;
+};
+
+// Where one-line debug traces go (stderr in the program, a vector in tests).
+using TraceSink = std::function<void(const std::string&)>;
+TraceSink stderrTrace();
+
+// The sound interface of the components. Paths are relative to the content folder, "/" separated, and
+// used with their letters as written. Every request is traced on one line.
+class Audio {
+ public:
+  Audio(AudioBackend& backend, std::string contentRoot, TraceSink trace);
+
+  // Makes a sound object; reading of the file begins now. A missing or unreadable file gives a sound
+  // object that plays nothing.
+  Sound load(std::string_view path);
+  // Starts a new instance of `sound` from its beginning; instances of one sound overlap.
+  Channel play(const Sound& sound);
+  // A new sound object from `path`, started at once: a narration or a one-shot effect.
+  Channel stream(std::string_view path, Sound* made = nullptr);
+  void stop(Channel channel);
+  void stopAll();
+
+  const std::string& contentRoot() const { return contentRoot_; }
+
+ private:
+  std::string resolve(std::string_view path) const;
+
+  AudioBackend& backend_;
+  std::string contentRoot_;
+  TraceSink trace_;
+  std::uint64_t nextChannel_ = 1;
+};
+
+// A backend for tests: plays nothing and records every request. "Heard" are the instances started and
+// not yet stopped, since recorded sounds never end by themselves.
+class RecordingAudioBackend : public AudioBackend {
+ public:
+  enum class Kind { Play, Stop, StopAll };
+  struct Entry {
+    Kind kind;
+    std::string path;  // as the component asked for it (relative), for Play
+    std::uint64_t channel = 0;
+  };
+
+  std::shared_ptr<SoundData> open(const std::string& path, std::string& error) override;
+  void play(const std::shared_ptr<SoundData>& data, std::uint64_t channel) override;
+  void stop(std::uint64_t channel) override;
+  void stopAll() override;
+
+  const std::vector<Entry>& log() const { return log_; }
+  void clearLog() { log_.clear(); }
+  // Relative paths of every Play in the log, in order.
+  std::vector<std::string> played() const;
+  // Relative paths of the instances still sounding, in the order they started.
+  std::vector<std::string> heard() const;
+  // Strips this prefix (the content folder) from recorded paths.
+  void setContentRoot(std::string root) { root_ = std::move(root); }
+  // When set, open() fails for files that do not exist, as a real device would.
+  void setCheckFiles(bool check) { checkFiles_ = check; }
+
+ private:
+  std::string relative(const std::string& path) const;
+  struct Voice {
+    std::uint64_t channel;
+    std::string path;
+  };
+  std::vector<Entry> log_;
+  std::vector<Voice> voices_;
+  std::string root_;
+  bool checkFiles_ = false;
+};
+
+}  // namespace platform

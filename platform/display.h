@@ -1,0 +1,410 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/artwork.h"
+#include "platform/geometry.h"
+
+// The display tree: items made from the artwork's definitions, owned by their parent clip.
+namespace platform {
+
+class Runtime;
+class Item;
+class Clip;
+class Component;
+
+// Items are destroyed through their runtime, which holds the destruction back while an event, frame
+// action or tick is being dispatched: a handler may discard the very item it runs on.
+struct ItemDeleter {
+  void operator()(Item* item) const;
+};
+template <class T>
+using Owned = std::unique_ptr<T, ItemDeleter>;
+
+// A handle that does not keep its item alive and reads as null once the item is destroyed.
+template <class T>
+class Weak {
+ public:
+  Weak() = default;
+  T* get() const { return alive_ && *alive_ ? static_cast<T*>(*alive_) : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() { alive_.reset(); }
+  friend bool operator==(const Weak& a, const Weak& b) { return a.get() == b.get(); }
+
+ private:
+  friend class Item;
+  explicit Weak(std::shared_ptr<Item*> alive) : alive_(std::move(alive)) {}
+  std::shared_ptr<Item*> alive_;
+};
+
+enum class PointerEvent {
+  Press,     // the button went down on the item
+  Release,   // the button went up over the item
+  Click,     // released on the item that took the press
+  RollOver,  // the pointer came onto the item or into one of its descendants (does not bubble)
+  RollOut,   // the pointer left the item and all its descendants (does not bubble)
+  Leave,     // the pointer left the item that was its target (bubbles)
+};
+
+struct PointerInfo {
+  PointerEvent type = PointerEvent::Press;
+  Item* target = nullptr;         // the deepest item that takes the pointer
+  Item* currentTarget = nullptr;  // the item whose handler runs
+  Point stage;                    // pointer position in stage coordinates
+};
+
+using PointerHandler = std::function<void(const PointerInfo&)>;
+
+// Identifies one handler, so that attaching it twice attaches it once and detaching finds it.
+struct HandlerKey {
+  const void* owner = nullptr;
+  std::uintptr_t id[3] = {0, 0, 0};
+  friend bool operator==(const HandlerKey&, const HandlerKey&) = default;
+};
+
+template <class C>
+HandlerKey handlerKey(const C* owner, void (C::*fn)(const PointerInfo&)) {
+  HandlerKey key;
+  key.owner = owner;
+  static_assert(sizeof(fn) <= sizeof(key.id) - sizeof(std::uintptr_t));
+  std::memcpy(&key.id[0], &fn, sizeof(fn));
+  key.id[2] = reinterpret_cast<std::uintptr_t>(&typeid(C));
+  return key;
+}
+
+class Item {
+ public:
+  enum class Kind { Clip, Shape, Text, Picture };
+
+  Item(const Item&) = delete;
+  Item& operator=(const Item&) = delete;
+  virtual ~Item();
+
+  Kind kind() const { return kind_; }
+  Runtime& runtime() const { return runtime_; }
+  Clip* parent() const { return parent_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  // Instance names from the root down, "/" separated; unnamed items show as "#index".
+  std::string path() const;
+  // True while the item hangs below the runtime's root.
+  bool onStage() const;
+  std::uint64_t id() const { return id_; }
+
+  double x() const { return placing_.x; }
+  double y() const { return placing_.y; }
+  double scaleX() const { return placing_.scaleX; }
+  double scaleY() const { return placing_.scaleY; }
+  double rotation() const { return placing_.rotation; }
+  double alpha() const { return placing_.alpha; }
+  void setX(double v);
+  void setY(double v);
+  void setPosition(double x, double y);
+  void setScaleX(double v);
+  void setScaleY(double v);
+  void setScale(double v);
+  void setRotation(double degrees);
+  void setAlpha(double v);
+  bool visible() const { return visible_; }
+  void setVisible(bool v) { visible_ = v; }
+  // Width and height of the item's drawn content in its parent's space; setting them scales it.
+  double width() const;
+  double height() const;
+  void setWidth(double w);
+  void setHeight(double h);
+
+  const ColorTransform& colorTransform() const { return color_; }
+  void setColorTransform(const ColorTransform& t) { color_ = t; }
+
+  // Whether the item itself can be the target of the pointer.
+  bool mouseEnabled() const { return mouseEnabled_; }
+  void setMouseEnabled(bool on) { mouseEnabled_ = on; }
+  // The hand cursor shows while the pointer is over the item (or over what it holds).
+  bool handCursor() const { return handCursor_; }
+  void setHandCursor(bool on) { handCursor_ = on; }
+
+  // Local coordinates to the parent's, and to the stage.
+  Matrix matrix() const;
+  Matrix stageMatrix() const;
+  Point localToStage(Point p) const { return stageMatrix().apply(p); }
+  Point stageToLocal(Point p) const { return stageMatrix().inverted().apply(p); }
+  // The drawn content in the item's own coordinates (children included, hidden ones left out).
+  virtual Rect localBounds() const = 0;
+  // The drawn content's box in the coordinates of `space` (the stage when null).
+  Rect boundsIn(const Item* space) const;
+  // Whether the bounding boxes of the two items overlap on the frames they show.
+  bool overlaps(const Item& other) const;
+
+  // Attaches a handler; a handler with the same key is attached once only.
+  void on(PointerEvent type, HandlerKey key, PointerHandler handler);
+  void off(PointerEvent type, HandlerKey key);
+  template <class C>
+  void on(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&)) {
+    on(type, handlerKey(owner, fn), [owner, fn](const PointerInfo& e) { (owner->*fn)(e); });
+  }
+  template <class C>
+  void off(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&)) {
+    off(type, handlerKey(owner, fn));
+  }
+  bool hasHandlers(PointerEvent type) const;
+  std::size_t handlerCount(PointerEvent type) const;
+  // Runs the handlers of this item for an event (used by the runtime's dispatch).
+  void runHandlers(const PointerInfo& info);
+
+  template <class T>
+  Weak<T> weak() const {
+    return Weak<T>(alive_);
+  }
+
+  // The timeline placement that made this item, -1 for items added by code.
+  int placementIndex() const { return placementIndex_; }
+
+ protected:
+  Item(Runtime& runtime, Kind kind);
+  // Hit test in local coordinates against the drawn content alone.
+  virtual bool hitsContent(Point local) const = 0;
+
+ private:
+  friend class Clip;
+  friend class Runtime;
+
+  struct Handler {
+    PointerEvent type;
+    HandlerKey key;
+    std::shared_ptr<const PointerHandler> fn;
+  };
+
+  Runtime& runtime_;
+  Kind kind_;
+  std::uint64_t id_;
+  Clip* parent_ = nullptr;
+  std::string name_;
+  Placing placing_;
+  bool visible_ = true;
+  ColorTransform color_;
+  bool mouseEnabled_ = true;
+  bool handCursor_ = false;
+  // Set once code moves or scales the item: the timeline no longer places it.
+  bool placedByCode_ = false;
+  int placementIndex_ = -1;
+  int keyIndex_ = -1;
+  std::vector<Handler> handlers_;
+  std::shared_ptr<Item*> alive_;
+};
+
+class ShapeItem : public Item {
+ public:
+  ShapeItem(Runtime& runtime, ShapeDef shape);
+  const ShapeDef& shape() const { return shape_; }
+  Rect localBounds() const override;
+
+ protected:
+  bool hitsContent(Point local) const override;
+
+ private:
+  ShapeDef shape_;
+};
+
+class PictureItem : public Item {
+ public:
+  PictureItem(Runtime& runtime, PictureDef picture);
+  const PictureDef& picture() const { return picture_; }
+  Rect localBounds() const override;
+
+ protected:
+  bool hitsContent(Point local) const override;
+
+ private:
+  PictureDef picture_;
+};
+
+// A static text or a text field.
+class TextItem : public Item {
+ public:
+  TextItem(Runtime& runtime, TextDef def);
+  const TextDef& def() const { return def_; }
+  const std::string& text() const { return text_; }
+  void setText(std::string text);
+  // Changes with every change of the text, so that drawing can keep its layouts.
+  std::uint64_t version() const { return version_; }
+  int maxChars() const { return def_.maxChars; }
+  void setMaxChars(int n);
+  bool input() const { return def_.input; }
+  bool selectable() const { return def_.selectable; }
+  void setSelectable(bool on) { def_.selectable = on; }
+  Rect localBounds() const override;
+
+ protected:
+  bool hitsContent(Point local) const override;
+
+ private:
+  TextDef def_;
+  std::string text_;
+  std::uint64_t version_ = 0;
+};
+
+// Lines drawn by code on a clip, beneath its children.
+class LineLayer {
+ public:
+  struct Style {
+    double thickness = 1;
+    Color color;
+  };
+  struct Segment {
+    Point from, to;
+    Style style;
+  };
+  void clear() { segments_.clear(), hasPen_ = false; }
+  void lineStyle(double thickness, Color color) { style_ = {thickness, color}; }
+  void moveTo(Point p) { pen_ = p, hasPen_ = true; }
+  void lineTo(Point p);
+  const std::vector<Segment>& segments() const { return segments_; }
+  Rect bounds() const;
+  bool hits(Point p) const;
+
+ private:
+  std::vector<Segment> segments_;
+  Style style_;
+  Point pen_;
+  bool hasPen_ = false;
+};
+
+// A clip of the artwork: numbered frames from 1, labels, and named children standing on spans of
+// frames. Children added by code stay across frame changes; timeline children come and go with their
+// spans.
+class Clip : public Item {
+ public:
+  Clip(Runtime& runtime, const SymbolDef& symbol);
+  ~Clip() override;
+
+  const SymbolDef& symbol() const { return *symbol_; }
+  const std::string& symbolName() const { return symbol_->name; }
+
+  // Timeline.
+  int currentFrame() const { return frame_; }
+  int totalFrames() const { return symbol_->frameCount; }
+  // The label of the current frame, or of the nearest earlier frame that has one; empty if none.
+  std::string currentLabel() const;
+  std::string labelOn(int frame) const;
+  bool playing() const { return playing_; }
+  void play() { playing_ = true; }
+  void stop() { playing_ = false; }
+  // Showing another frame discards what stood only on the old one, creates what the new one brings and
+  // runs the frame actions of the new items and of this clip before returning. Showing the frame the
+  // clip is on changes nothing but the playing state. Frames past the end show the last frame.
+  void gotoAndStop(int frame);
+  void gotoAndPlay(int frame);
+  // Unknown labels are traced and change nothing.
+  void gotoAndStop(std::string_view label);
+  // What runs on the frame: at creation on it and at every later arrival there. One action per frame.
+  void setFrameAction(int frame, std::function<void()> action);
+  // One step of a playing clip: the next frame, after the last the first.
+  void advance();
+
+  // Children, bottom to top.
+  std::size_t numChildren() const { return children_.size(); }
+  Item* childAt(std::size_t index) const;
+  Item* childByName(std::string_view name) const;
+  Clip* clipByName(std::string_view name) const;
+  TextItem* textByName(std::string_view name) const;
+  // A child clip the component depends on; a missing one is traced with this clip's symbol and the
+  // child's name, and null is returned.
+  Clip* requireClip(std::string_view name) const;
+  TextItem* requireText(std::string_view name) const;
+  std::size_t childIndex(const Item& child) const;
+  Item& addChild(Owned<Item> child);
+  Item& addChildAt(Owned<Item> child, std::size_t index);
+  template <class T>
+  T& add(Owned<T> child) {
+    T* raw = child.get();
+    addChild(Owned<Item>(child.release()));
+    return *raw;
+  }
+  // Detaches a child and hands it to the caller; null if it is not a child of this clip.
+  Owned<Item> removeChild(Item& child);
+  void setChildIndex(Item& child, std::size_t index);
+  void bringToTop(Item& child);
+  bool contains(const Item& item) const;
+
+  // Whether the children can be targets of the pointer; when off the clip takes the pointer as a whole.
+  bool mouseChildren() const { return mouseChildren_; }
+  void setMouseChildren(bool on) { mouseChildren_ = on; }
+
+  LineLayer& lines() { return lines_; }
+  const LineLayer& lines() const { return lines_; }
+
+  Component* component() const { return component_.get(); }
+  template <class C>
+  C* componentAs() const {
+    return dynamic_cast<C*>(component_.get());
+  }
+
+  Rect localBounds() const override;
+  // The item that takes the pointer at a point in local coordinates, or null. `hit` tells whether
+  // anything drawn was hit at all (an item that takes no pointer still covers what lies beneath).
+  Item* targetAt(Point local, bool& hit) const;
+
+ protected:
+  bool hitsContent(Point local) const override;
+
+ private:
+  friend class Runtime;
+
+  void go(int frame, bool play);
+  void syncChildren();
+  Owned<Item> makeChild(const Placement& placement, int index);
+  void place(Item& item, const Placement& placement);
+  void runEntry();
+  void runPendingChildren();
+  void runFrameAction();
+
+  const SymbolDef* symbol_;
+  int frame_ = 1;
+  bool playing_ = true;
+  bool mouseChildren_ = true;
+  // An item made by the last frame change whose frame actions have not run yet.
+  bool pendingEntry_ = true;
+  std::uint64_t serial_ = 0;
+  std::vector<Owned<Item>> children_;
+  std::map<int, std::function<void()>> frameActions_;
+  std::unique_ptr<Component> component_;
+  LineLayer lines_;
+};
+
+// The behaviour bound to one symbol. Made when a clip of the symbol is made and destroyed with it; its
+// constructor registers frame actions and must not change the tree.
+class Component {
+ public:
+  virtual ~Component() = default;
+  Clip& clip() const { return clip_; }
+  Runtime& runtime() const { return clip_.runtime(); }
+
+ protected:
+  explicit Component(Clip& clip) : clip_(clip) {}
+
+ private:
+  Clip& clip_;
+};
+
+class ComponentRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<Component>(Clip&)>;
+  // Binds a symbol name to the component made for each of its clips; a second bind replaces the first.
+  void bind(std::string symbol, Factory factory);
+  const Factory* find(std::string_view symbol) const;
+  std::vector<std::string> symbols() const;
+
+ private:
+  std::map<std::string, Factory, std::less<>> factories_;
+};
+
+}  // namespace platform

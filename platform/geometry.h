@@ -1,0 +1,115 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double w = 0;
+  double h = 0;
+
+  bool empty() const { return w <= 0 || h <= 0; }
+  bool contains(Point p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  bool intersects(const Rect& o) const {
+    return !empty() && !o.empty() && x <= o.x + o.w && o.x <= x + w && y <= o.y + o.h && o.y <= y + h;
+  }
+  // The smallest rectangle holding both; an empty rectangle adds nothing.
+  Rect united(const Rect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    double x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+    double x1 = std::max(x + w, o.x + o.w), y1 = std::max(y + h, o.y + o.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+};
+
+// An affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Matrix {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  // This map after `inner`: (this * inner)(p) == this(inner(p)).
+  Matrix operator*(const Matrix& m) const {
+    return {a * m.a + c * m.b,         b * m.a + d * m.b,         a * m.c + c * m.d,
+            b * m.c + d * m.d,         a * m.tx + c * m.ty + tx,  b * m.tx + d * m.ty + ty};
+  }
+  double determinant() const { return a * d - b * c; }
+  Matrix inverted() const {
+    double det = determinant();
+    if (std::abs(det) < 1e-12) return {0, 0, 0, 0, 0, 0};
+    return {d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
+  }
+  Rect mapRect(const Rect& r) const {
+    if (r.empty()) return {};
+    Point p[4] = {apply({r.x, r.y}), apply({r.x + r.w, r.y}), apply({r.x, r.y + r.h}),
+                  apply({r.x + r.w, r.y + r.h})};
+    double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Point& q : p) {
+      x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+  static Matrix translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+};
+
+// Colours are 0..1 per channel, straight (not premultiplied) alpha.
+struct Color {
+  double r = 0, g = 0, b = 0, a = 1;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+// Multipliers and offsets per channel; offsets are on the 0..255 scale of the artwork tools.
+struct ColorTransform {
+  double redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
+  double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
+
+  friend bool operator==(const ColorTransform&, const ColorTransform&) = default;
+  bool isIdentity() const { return *this == ColorTransform{}; }
+
+  // Brightness -1..1: darker values scale the colour channels towards black (-0.3 multiplies each by
+  // 0.7, no offsets); lighter ones mix towards white through the offsets. Alpha is left alone.
+  static ColorTransform brightness(double value) {
+    value = std::clamp(value, -1.0, 1.0);
+    ColorTransform t;
+    double m = 1 - std::abs(value);
+    t.redMultiplier = t.greenMultiplier = t.blueMultiplier = m;
+    double off = value > 0 ? value * 255 : 0;
+    t.redOffset = t.greenOffset = t.blueOffset = off;
+    return t;
+  }
+  // A flat tint: every colour channel becomes `c`, alpha kept.
+  static ColorTransform tint(const Color& c) {
+    ColorTransform t;
+    t.redMultiplier = t.greenMultiplier = t.blueMultiplier = 0;
+    t.redOffset = c.r * 255, t.greenOffset = c.g * 255, t.blueOffset = c.b * 255;
+    return t;
+  }
+  // The transform of a child drawn inside a parent with this transform.
+  ColorTransform concat(const ColorTransform& inner) const {
+    ColorTransform t;
+    t.redMultiplier = redMultiplier * inner.redMultiplier;
+    t.greenMultiplier = greenMultiplier * inner.greenMultiplier;
+    t.blueMultiplier = blueMultiplier * inner.blueMultiplier;
+    t.alphaMultiplier = alphaMultiplier * inner.alphaMultiplier;
+    t.redOffset = redMultiplier * inner.redOffset + redOffset;
+    t.greenOffset = greenMultiplier * inner.greenOffset + greenOffset;
+    t.blueOffset = blueMultiplier * inner.blueOffset + blueOffset;
+    t.alphaOffset = alphaMultiplier * inner.alphaOffset + alphaOffset;
+    return t;
+  }
+  Color apply(const Color& c) const {
+    auto ch = [](double v, double m, double o) { return std::clamp(v * m + o / 255.0, 0.0, 1.0); };
+    return {ch(c.r, redMultiplier, redOffset), ch(c.g, greenMultiplier, greenOffset),
+            ch(c.b, blueMultiplier, blueOffset), ch(c.a, alphaMultiplier, alphaOffset)};
+  }
+};
+
+}  // namespace platform

@@ -1,0 +1,296 @@
+#include "platform/runtime.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Runtime::Runtime(std::shared_ptr<const Library> library, const ComponentRegistry& registry, Audio& audio,
+                 Host& host, TraceSink trace)
+    : library_(std::move(library)), registry_(registry), audio_(audio), host_(host), trace_(std::move(trace)) {}
+
+Runtime::~Runtime() {
+  // Components may hold items that are not in the tree; they go with the root, before the runtime.
+  scopeDepth_ = 0;
+  root_.reset();
+  flushGraveyard();
+}
+
+void Runtime::trace(const std::string& line) const {
+  if (trace_) trace_(line);
+}
+
+void Runtime::traceOnce(const std::string& line) {
+  if (traced_.insert(line).second) trace(line);
+}
+
+void Runtime::start() {
+  DispatchScope scope(*this);
+  root_ = create(library_->root);
+  if (!root_) trace("artwork: the root symbol \"" + library_->root + "\" cannot be made");
+}
+
+Owned<Clip> Runtime::create(std::string_view symbol) {
+  const SymbolDef* def = library_->find(symbol);
+  if (!def) {
+    traceOnce("artwork: no symbol \"" + std::string(symbol) + "\"");
+    return nullptr;
+  }
+  DispatchScope scope(*this);
+  Owned<Clip> clip(new Clip(*this, *def));
+  bindComponent(*clip);
+  clip->syncChildren();
+  clip->runEntry();
+  return clip;
+}
+
+Owned<Item> Runtime::makeItem(const Placement& p) {
+  Owned<Item> item;
+  switch (p.kind) {
+    case Placement::Kind::Clip: {
+      const SymbolDef* def = library_->find(p.symbol);
+      if (!def) {
+        traceOnce("artwork: no symbol \"" + p.symbol + "\" for item \"" + p.name + "\"");
+        return nullptr;
+      }
+      auto* clip = new Clip(*this, *def);
+      item.reset(clip);
+      clip->setName(p.name);
+      bindComponent(*clip);
+      // Its own first frame is built now; its frame actions run once the frame change that made it has
+      // placed everything it brings.
+      clip->syncChildren();
+      break;
+    }
+    case Placement::Kind::Shape:
+      item.reset(new ShapeItem(*this, p.shape));
+      break;
+    case Placement::Kind::Text:
+      item.reset(new TextItem(*this, p.text));
+      break;
+    case Placement::Kind::Picture:
+      item.reset(new PictureItem(*this, p.picture));
+      break;
+  }
+  item->setName(p.name);
+  item->setVisible(p.visible);
+  return item;
+}
+
+void Runtime::bindComponent(Clip& clip) {
+  if (const ComponentRegistry::Factory* factory = registry_.find(clip.symbolName())) {
+    clip.component_ = (*factory)(clip);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------- Ticks
+
+void Runtime::tick() {
+  DispatchScope scope(*this);
+  ++ticks_;
+  if (root_) {
+    // Clips made during this tick first step on the next one.
+    std::vector<Weak<Clip>> playing;
+    std::vector<Clip*> stack{root_.get()};
+    while (!stack.empty()) {
+      Clip* c = stack.back();
+      stack.pop_back();
+      if (c->playing() && c->totalFrames() > 1) playing.push_back(c->weak<Clip>());
+      for (std::size_t i = c->numChildren(); i-- > 0;) {
+        Item* child = c->childAt(i);
+        if (child->kind() == Item::Kind::Clip) stack.push_back(static_cast<Clip*>(child));
+      }
+    }
+    for (const Weak<Clip>& w : playing) {
+      Clip* c = w.get();
+      if (c && c->playing() && c->onStage()) c->advance();
+    }
+  }
+  std::erase_if(frameTicks_, [](const FrameTick& t) { return !t.owner; });
+  std::vector<std::shared_ptr<std::function<void()>>> ticksNow;
+  for (const FrameTick& t : frameTicks_) ticksNow.push_back(t.fn);
+  for (const auto& fn : ticksNow) {
+    // A tick detached by an earlier one this round does not run.
+    bool live = std::any_of(frameTicks_.begin(), frameTicks_.end(),
+                            [&](const FrameTick& t) { return t.fn == fn && t.owner; });
+    if (live) (*fn)();
+  }
+  tweens_.update(nowMs());
+  runTimers();
+  updateHover();
+}
+
+void Runtime::onEachFrame(Item& owner, HandlerKey key, std::function<void()> fn) {
+  if (hasEachFrame(key)) return;
+  frameTicks_.push_back({owner.weak<Item>(), key, std::make_shared<std::function<void()>>(std::move(fn))});
+}
+
+void Runtime::offEachFrame(HandlerKey key) {
+  std::erase_if(frameTicks_, [&](const FrameTick& t) { return t.key == key; });
+}
+
+bool Runtime::hasEachFrame(HandlerKey key) const {
+  return std::any_of(frameTicks_.begin(), frameTicks_.end(), [&](const FrameTick& t) { return t.key == key; });
+}
+
+Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function<void()> tick) {
+  TimerId id = nextTimer_++;
+  periodMs = std::max(periodMs, 1.0);
+  timers_.push_back({id, owner.weak<Item>(), periodMs, nowMs() + periodMs,
+                     std::make_shared<std::function<void()>>(std::move(tick))});
+  return id;
+}
+
+void Runtime::stopTimer(TimerId id) {
+  std::erase_if(timers_, [&](const Timer& t) { return t.id == id; });
+}
+
+bool Runtime::timerRunning(TimerId id) const {
+  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id && t.owner; });
+}
+
+std::size_t Runtime::timerCount() const {
+  return std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return bool(t.owner); });
+}
+
+void Runtime::runTimers() {
+  double now = nowMs() + 1e-6;
+  // Fire in order of due time, one tick per period elapsed; a tick may start or stop timers.
+  for (;;) {
+    std::erase_if(timers_, [](const Timer& t) { return !t.owner; });
+    auto next = std::min_element(timers_.begin(), timers_.end(),
+                                 [](const Timer& a, const Timer& b) { return a.dueMs < b.dueMs; });
+    if (next == timers_.end() || next->dueMs > now) return;
+    next->dueMs += next->periodMs;
+    std::shared_ptr<std::function<void()>> fn = next->fn;
+    (*fn)();
+  }
+}
+
+// -------------------------------------------------------------------------------------------- Pointer
+
+Item* Runtime::targetAt(Point stage) const {
+  if (!root_) return nullptr;
+  bool hit = false;
+  return root_->targetAt(root_->matrix().inverted().apply(stage), hit);
+}
+
+bool Runtime::handCursorShown() const {
+  for (Item* i = hovered_.get(); i; i = i->parent()) {
+    if (i->handCursor()) return true;
+  }
+  return false;
+}
+
+void Runtime::updateHover() {
+  DispatchScope scope(*this);
+  Item* target = pointerInside_ ? targetAt(pointer_) : nullptr;
+  Item* old = hovered_.get();
+  if (target == old && (!old || old->onStage())) return;
+
+  std::vector<Weak<Item>> chain;
+  for (Item* i = target; i; i = i->parent()) chain.push_back(i->weak<Item>());
+  std::vector<Weak<Item>> oldChain = std::move(hoverChain_);
+  hovered_ = target ? target->weak<Item>() : Weak<Item>();
+  hoverChain_ = chain;
+
+  auto inChain = [](const std::vector<Weak<Item>>& c, Item* item) {
+    return std::any_of(c.begin(), c.end(), [&](const Weak<Item>& w) { return w.get() == item; });
+  };
+  if (old && old != target) dispatch(PointerEvent::Leave, old);
+  // Roll-outs from the innermost item left, then roll-overs from the outermost item entered.
+  for (const Weak<Item>& w : oldChain) {
+    Item* i = w.get();
+    if (i && !inChain(chain, i)) i->runHandlers({PointerEvent::RollOut, old, i, pointer_});
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Item* i = it->get();
+    if (i && !inChain(oldChain, i)) i->runHandlers({PointerEvent::RollOver, target, i, pointer_});
+  }
+}
+
+void Runtime::dispatch(PointerEvent type, Item* target) {
+  if (!target) return;
+  DispatchScope scope(*this);
+  std::vector<Weak<Item>> chain;
+  for (Item* i = target; i; i = i->parent()) chain.push_back(i->weak<Item>());
+  for (const Weak<Item>& w : chain) {
+    Item* i = w.get();
+    if (!i) continue;
+    i->runHandlers({type, target, i, pointer_});
+  }
+}
+
+void Runtime::pointerMove(Point stage) {
+  pointer_ = stage;
+  pointerInside_ = true;
+  updateHover();
+}
+
+void Runtime::pointerDown(Point stage) {
+  DispatchScope scope(*this);
+  pointerMove(stage);
+  Item* target = hovered_.get();
+  pressed_ = target ? target->weak<Item>() : Weak<Item>();
+  dispatch(PointerEvent::Press, target);
+  updateHover();
+}
+
+void Runtime::pointerUp(Point stage) {
+  DispatchScope scope(*this);
+  pointerMove(stage);
+  Item* target = hovered_.get();
+  Item* pressed = pressed_.get();
+  pressed_.reset();
+  Weak<Item> weakTarget = target ? target->weak<Item>() : Weak<Item>();
+  dispatch(PointerEvent::Release, target);
+  if (pressed && weakTarget && weakTarget.get() == pressed && pressed->onStage()) {
+    dispatch(PointerEvent::Click, pressed);
+  }
+  std::vector<std::shared_ptr<const PointerHandler>> listeners;
+  for (const ReleaseListener& l : releaseListeners_) listeners.push_back(l.fn);
+  for (const auto& fn : listeners) (*fn)({PointerEvent::Release, weakTarget.get(), nullptr, pointer_});
+  updateHover();
+}
+
+void Runtime::pointerLeave() {
+  pointerInside_ = false;
+  updateHover();
+}
+
+void Runtime::onReleaseAnywhere(HandlerKey key, PointerHandler handler) {
+  for (const ReleaseListener& l : releaseListeners_) {
+    if (l.key == key) return;
+  }
+  releaseListeners_.push_back({key, std::make_shared<const PointerHandler>(std::move(handler))});
+}
+
+void Runtime::offReleaseAnywhere(HandlerKey key) {
+  std::erase_if(releaseListeners_, [&](const ReleaseListener& l) { return l.key == key; });
+}
+
+// ------------------------------------------------------------------------------------------ Lifetime
+
+Runtime::DispatchScope::DispatchScope(Runtime& rt) : rt_(rt) { ++rt_.scopeDepth_; }
+
+Runtime::DispatchScope::~DispatchScope() {
+  if (--rt_.scopeDepth_ == 0) rt_.flushGraveyard();
+}
+
+void Runtime::dispose(Item* item) {
+  if (scopeDepth_ > 0) {
+    graveyard_.push_back(item);
+  } else {
+    delete item;
+  }
+}
+
+void Runtime::flushGraveyard() {
+  // Destroying an item outside any scope destroys its children at once.
+  while (!graveyard_.empty()) {
+    std::vector<Item*> batch = std::move(graveyard_);
+    graveyard_.clear();
+    for (Item* i : batch) delete i;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/artwork.h"
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/tween.h"
+
+namespace platform {
+
+// Owns the display tree and runs everything on one thread: display ticks (timelines, per-frame ticks,
+// tweens, timers) and pointer events, in turn. Time is the number of ticks times the frame duration, so
+// a test that steps the ticks by hand is deterministic.
+class Runtime {
+ public:
+  Runtime(std::shared_ptr<const Library> library, const ComponentRegistry& registry, Audio& audio,
+          Host& host, TraceSink trace);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  const Library& library() const { return *library_; }
+  Audio& audio() { return audio_; }
+  Host& host() { return host_; }
+  void trace(const std::string& line) const;
+  // Traces a line once per run (for faults in the artwork met again and again).
+  void traceOnce(const std::string& line);
+
+  // Makes the main screen from the library's root symbol and runs its first frame.
+  void start();
+  Clip* root() const { return root_.get(); }
+  // A new clip of a symbol with its first frame built and its frame actions run; null (traced) for an
+  // unknown symbol.
+  Owned<Clip> create(std::string_view symbol);
+  Owned<Item> makeItem(const Placement& placement);
+
+  // One display tick: playing clips step one frame, then per-frame ticks, tweens, then timers due by
+  // the new time.
+  void tick();
+  std::uint64_t ticks() const { return ticks_; }
+  double frameMs() const { return 1000.0 / library_->frameRate; }
+  double nowMs() const { return ticks_ * frameMs(); }
+
+  // Pointer input in stage coordinates.
+  void pointerMove(Point stage);
+  void pointerDown(Point stage);
+  void pointerUp(Point stage);
+  // The pointer left the window.
+  void pointerLeave();
+  Point pointer() const { return pointer_; }
+  bool pointerInside() const { return pointerInside_; }
+  bool handCursorShown() const;
+  Item* hovered() const { return hovered_.get(); }
+  // The item that takes the pointer at a stage point, or null.
+  Item* targetAt(Point stage) const;
+
+  // Called when the pointer button is released anywhere on the screen.
+  void onReleaseAnywhere(HandlerKey key, PointerHandler handler);
+  void offReleaseAnywhere(HandlerKey key);
+
+  // A tick for every display tick, owned by `owner`: it ends when the owner is destroyed.
+  void onEachFrame(Item& owner, HandlerKey key, std::function<void()> fn);
+  void offEachFrame(HandlerKey key);
+  bool hasEachFrame(HandlerKey key) const;
+
+  // Periodic timers owned by an item: a destroyed owner's timer never fires again.
+  using TimerId = std::uint64_t;
+  TimerId startTimer(Item& owner, double periodMs, std::function<void()> tick);
+  void stopTimer(TimerId id);
+  bool timerRunning(TimerId id) const;
+  std::size_t timerCount() const;
+
+  Tweens& tweens() { return tweens_; }
+
+  // Holds back the destruction of discarded items until the outermost scope ends.
+  class DispatchScope {
+   public:
+    explicit DispatchScope(Runtime& rt);
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    Runtime& rt_;
+  };
+  void dispose(Item* item);
+  std::uint64_t nextItemId() { return ++itemIds_; }
+
+ private:
+  struct FrameTick {
+    Weak<Item> owner;
+    HandlerKey key;
+    std::shared_ptr<std::function<void()>> fn;
+  };
+  struct Timer {
+    TimerId id;
+    Weak<Item> owner;
+    double periodMs;
+    double dueMs;
+    std::shared_ptr<std::function<void()>> fn;
+  };
+  struct ReleaseListener {
+    HandlerKey key;
+    std::shared_ptr<const PointerHandler> fn;
+  };
+
+  void bindComponent(Clip& clip);
+  void updateHover();
+  void dispatch(PointerEvent type, Item* target);
+  void runTimers();
+  void flushGraveyard();
+
+  std::shared_ptr<const Library> library_;
+  const ComponentRegistry& registry_;
+  Audio& audio_;
+  Host& host_;
+  TraceSink trace_;
+  std::set<std::string> traced_;
+  Owned<Clip> root_;
+
+  std::uint64_t ticks_ = 0;
+  std::uint64_t itemIds_ = 0;
+  int scopeDepth_ = 0;
+  std::vector<Item*> graveyard_;
+
+  Point pointer_;
+  bool pointerInside_ = false;
+  Weak<Item> hovered_;
+  std::vector<Weak<Item>> hoverChain_;  // the hovered item and its ancestors, target first
+  Weak<Item> pressed_;
+
+  std::vector<ReleaseListener> releaseListeners_;
+  std::vector<FrameTick> frameTicks_;
+  std::vector<Timer> timers_;
+  TimerId nextTimer_ = 1;
+  Tweens tweens_;
+
+  friend class Clip;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace platform {
+
+// An easing curve in the form of the classic easing equations: time t of duration d, from b by c.
+using Easing = double (*)(double t, double b, double c, double d);
+
+double linear(double t, double b, double c, double d);
+double easeInQuad(double t, double b, double c, double d);
+double easeOutQuad(double t, double b, double c, double d);
+// Passes the target, swings back and settles in decaying oscillations (amplitude c, period 0.3 d).
+double easeOutElastic(double t, double b, double c, double d);
+// By the names the artwork's scripts used: "easeoutelastic", "easeIN" (a quadratic ease-in), "linear",
+// "easeout"; null for an unknown name.
+Easing easingByName(std::string_view name);
+
+enum class TweenProperty { X, Y, ScaleX, ScaleY, Alpha, Rotation };
+
+// Value tweens on items, advanced by the display ticks. A new tween of a property of an item takes over
+// from the one that runs on it, from the value the item has at that moment.
+class Tweens {
+ public:
+  void start(Item& item, TweenProperty property, double to, double seconds, Easing easing, double nowMs);
+  // Both scales.
+  void startScale(Item& item, double to, double seconds, Easing easing, double nowMs);
+  void update(double nowMs);
+  bool running(const Item& item, TweenProperty property) const;
+  std::size_t count() const { return tweens_.size(); }
+
+ private:
+  struct Tween {
+    Weak<Item> item;
+    TweenProperty property;
+    double from, to, startMs, durationMs;
+    Easing easing;
+  };
+  std::vector<Tween> tweens_;
+};
+
+double tweenValue(const Item& item, TweenProperty property);
+void setTweenValue(Item& item, TweenProperty property, double value);
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/artwork.h"
+
+// Building blocks of the stand-in artwork: plainly drawn but legible symbols (each control shows its
+// name or its text) with every named child that the components expect.
+namespace standin {
+
+using platform::Color;
+using platform::Library;
+using platform::Placement;
+using platform::SymbolDef;
+
+Color rgb(unsigned hex, double alpha = 1);
+
+// Adds items to one symbol of the library. Every item stands on frames [first, last]; 0 for `last`
+// means the symbol's last frame.
+class SymbolBuilder {
+ public:
+  // Makes the symbol (or replaces an existing one of that name) with `frames` frames.
+  SymbolBuilder(Library& library, std::string name, int frames = 1);
+  // Adds to a symbol that exists already (others' symbols: e.g. pages placed on a pager's frames).
+  static SymbolBuilder extend(Library& library, std::string_view name);
+
+  SymbolBuilder& label(int frame, std::string label);
+  SymbolBuilder& stopOn(int frame);
+  SymbolBuilder& stopOnAll();
+
+  // Items; each returns the placement so that a caller can adjust it (keys, visibility).
+  Placement& rect(double x, double y, double w, double h, Color fill, int first = 1, int last = 0,
+                  std::string name = {});
+  Placement& frameRect(double x, double y, double w, double h, Color stroke, double width, int first = 1,
+                       int last = 0, std::string name = {});
+  Placement& roundRect(double x, double y, double w, double h, double radius, Color fill, int first = 1,
+                       int last = 0, std::string name = {});
+  Placement& ellipse(double x, double y, double w, double h, Color fill, int first = 1, int last = 0,
+                     std::string name = {});
+  Placement& polygon(std::vector<platform::Point> points, Color fill, int first = 1, int last = 0);
+  Placement& line(std::vector<platform::Point> points, Color stroke, double width, int first = 1,
+                  int last = 0);
+  // A static text in a box whose top left corner is at (x, y).
+  Placement& text(std::string text, double x, double y, double w, double h, double size = 16,
+                  Color color = rgb(0x202020), int first = 1, int last = 0, std::string name = {},
+                  platform::TextDef::Align align = platform::TextDef::Align::Left);
+  // A text field the code writes to (or the pupil types into, with `input`).
+  Placement& field(std::string name, double x, double y, double w, double h, double size = 16,
+                   int first = 1, int last = 0, bool input = false, int maxChars = 0);
+  Placement& picture(std::string file, double x, double y, double w, double h, int first = 1, int last = 0);
+  // An instance of another symbol.
+  Placement& clip(std::string name, std::string symbol, double x, double y, int first = 1, int last = 0);
+
+  SymbolDef& def() { return *def_; }
+  int frames() const { return def_->frameCount; }
+
+ private:
+  SymbolBuilder(Library& library, SymbolDef& def) : library_(&library), def_(&def) {}
+  Placement& add(Placement p, double x, double y, int first, int last);
+
+  Library* library_;
+  SymbolDef* def_;
+};
+
+// A button symbol of two looks: frame 1 resting, frame 2 lit, each showing `caption`; stops on both.
+// The origin is the button's centre, so that it grows about its middle.
+void makeButton(Library& library, const std::string& symbol, const std::string& caption, double w, double h,
+                Color rest = rgb(0x3b7dd8), Color lit = rgb(0xf0a020));
+
+// The sounds that the stand-in book can ask for, each with the words that stand in for it. A text of
+// the form "tone:<hz>:<ms>" makes a tone instead of speech.
+class SoundList {
+ public:
+  void add(std::string path, std::string text);
+  const std::map<std::string, std::string>& entries() const { return entries_; }
+  // Lines "path<TAB>text".
+  std::string tsv() const;
+
+ private:
+  std::map<std::string, std::string> entries_;
+};
+
+// The whole stand-in: every area adds its symbols and sounds, in this order (later areas place their
+// items on the symbols of earlier ones).
+void addShellArt(Library& library, SoundList& sounds);
+void addNavigationArt(Library& library, SoundList& sounds);
+void addPageArt(Library& library, SoundList& sounds);
+
+// The complete stand-in library (stage, root and every area) and its sound list.
+Library makeStandinLibrary(SoundList& sounds);
+
+}  // namespace standin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "shell/book.h"
+#include "standin/builder.h"
+
+// The real book, headless: the stand-in artwork (through the same loader the program uses), every
+// component bound, the recording sound device and a frame clock stepped by hand.
+class BookTest : public ::testing::Test {
+ protected:
+  // The stand-in library, made once per test program.
+  static std::shared_ptr<const platform::Library> standinLibrary();
+
+  void SetUp() override;
+  // Steps the intro to its last frame, clicks play: the unit menu shows.
+  void openBook();
+  // From the unit menu: presses the unit button (1..4) and lets the viewer start.
+  void openUnit(int unit);
+  // From the unit viewer: presses the part button (0 for A, 1 for B).
+  void openPart(int partButton);
+
+  platform::Headless& book() { return *book_; }
+  platform::RecordingAudioBackend& sound() { return book_->sound(); }
+  // Paths played since the last call (or since the start).
+  std::vector<std::string> newlyPlayed();
+  // Whether a stop of every sound came since the last newlyPlayed().
+  bool stoppedAllSinceMark() const;
+
+  platform::ComponentRegistry registry_;
+  book::BookSettings settings_;
+  std::unique_ptr<platform::Headless> book_;
+  std::size_t mark_ = 0;
+};

@@ -1,0 +1,381 @@
+// The runtime's own semantics, on small libraries made in code: what the book's components lean on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/runtime.h"
+#include "platform/tween.h"
+
+using namespace platform;
+
+namespace {
+
+Placement clipItem(std::string name, std::string symbol, int first, int last, double x = 0, double y = 0) {
+  Placement p;
+  p.kind = Placement::Kind::Clip;
+  p.name = std::move(name);
+  p.symbol = std::move(symbol);
+  p.firstFrame = first;
+  p.lastFrame = last;
+  Keyframe k;
+  k.frame = first;
+  k.placing.x = x;
+  k.placing.y = y;
+  p.keys = {k};
+  return p;
+}
+
+Placement box(double x, double y, double w, double h, int first = 1, int last = 1) {
+  Placement p;
+  p.kind = Placement::Kind::Shape;
+  p.shape.kind = ShapeDef::Kind::Rect;
+  p.shape.w = w;
+  p.shape.h = h;
+  p.shape.fill = Color{0.5, 0.5, 0.5, 1};
+  p.firstFrame = first;
+  p.lastFrame = last;
+  Keyframe k;
+  k.frame = first;
+  k.placing.x = x;
+  k.placing.y = y;
+  p.keys = {k};
+  return p;
+}
+
+SymbolDef symbol(std::string name, int frames, std::vector<Placement> items = {}) {
+  SymbolDef s;
+  s.name = std::move(name);
+  s.frameCount = frames;
+  s.placements = std::move(items);
+  return s;
+}
+
+// A component whose frame actions are given by the test, with a log shared by all its instances.
+class Scripted : public Component {
+ public:
+  using Action = std::function<void(Clip&)>;
+  Scripted(Clip& clip, const std::map<int, Action>& actions, std::vector<std::string>& log) : Component(clip) {
+    for (const auto& [frame, action] : actions) {
+      clip.setFrameAction(frame, [this, frame, action, &log] {
+        log.push_back(this->clip().symbolName() + "@" + std::to_string(frame));
+        if (action) action(this->clip());
+      });
+    }
+  }
+};
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void add(SymbolDef s) { library_.symbols[s.name] = std::move(s); }
+  void script(const std::string& symbolName, std::map<int, Scripted::Action> actions) {
+    registry_.bind(symbolName, [this, actions](Clip& c) { return std::make_unique<Scripted>(c, actions, log_); });
+  }
+  Headless& boot(const std::string& root) {
+    library_.root = root;
+    library_.stageWidth = 400;
+    library_.stageHeight = 300;
+    library_.frameRate = 10;
+    headless_ = std::make_unique<Headless>(std::make_shared<Library>(library_), registry_);
+    headless_->start();
+    return *headless_;
+  }
+  Clip& root() { return *headless_->runtime().root(); }
+
+  Library library_;
+  ComponentRegistry registry_;
+  std::vector<std::string> log_;
+  std::unique_ptr<Headless> headless_;
+};
+
+TEST_F(RuntimeTest, ChildOnASpanIsOneItemAndGoesWhenItsSpanEnds) {
+  add(symbol("Leaf", 1, {box(0, 0, 10, 10)}));
+  add(symbol("Root", 3, {clipItem("kept", "Leaf", 1, 2), clipItem("late", "Leaf", 2, 3)}));
+  boot("Root");
+  root().stop();
+  Weak<Item> kept = root().childByName("kept")->weak<Item>();
+  ASSERT_EQ(root().childByName("late"), nullptr);
+
+  root().gotoAndStop(2);
+  EXPECT_EQ(root().childByName("kept"), kept.get()) << "an item standing on frames 1-2 is one item";
+  ASSERT_NE(root().childByName("late"), nullptr);
+  EXPECT_EQ(root().childIndex(*root().childByName("late")), 1u);
+
+  Weak<Item> late = root().childByName("late")->weak<Item>();
+  root().gotoAndStop(3);
+  EXPECT_FALSE(kept) << "leaving its span discards the item";
+  EXPECT_EQ(root().childByName("late"), late.get());
+
+  root().gotoAndStop(1);
+  EXPECT_FALSE(late);
+  ASSERT_NE(root().childByName("kept"), nullptr);
+  EXPECT_FALSE(root().childByName("kept")->weak<Item>() == kept) << "shown again, it is a new item";
+}
+
+TEST_F(RuntimeTest, FrameActionsOfNewItemsRunBeforeTheHandlerGoesOn) {
+  add(symbol("Inner", 2));
+  add(symbol("Middle", 1, {clipItem("inner", "Inner", 1, 1)}));
+  add(symbol("Root", 2, {clipItem("middle", "Middle", 2, 2)}));
+  script("Root", {{1, [](Clip& c) { c.stop(); }}, {2, nullptr}});
+  script("Middle", {{1, nullptr}});
+  script("Inner", {{1, [](Clip& c) { c.stop(); }}});
+  boot("Root");
+  EXPECT_EQ(log_, (std::vector<std::string>{"Root@1"}));
+  log_.clear();
+
+  root().gotoAndStop(2);
+  // Children before their parents, all within the call.
+  EXPECT_EQ(log_, (std::vector<std::string>{"Inner@1", "Middle@1", "Root@2"}));
+}
+
+TEST_F(RuntimeTest, FrameActionRunsOnArrivalNotOnTheSameFrame) {
+  add(symbol("Root", 3));
+  script("Root", {{1, [](Clip& c) { c.gotoAndStop(1); }}, {3, nullptr}});
+  boot("Root");
+  EXPECT_EQ(log_.size(), 1u) << "showing the frame a clip is on runs nothing (no endless recursion)";
+  root().gotoAndStop(1);
+  EXPECT_EQ(log_.size(), 1u);
+  root().gotoAndStop(3);
+  root().gotoAndStop(1);
+  EXPECT_EQ(log_, (std::vector<std::string>{"Root@1", "Root@3", "Root@1"}));
+  root().gotoAndStop(99);
+  EXPECT_EQ(root().currentFrame(), 3) << "a frame past the end shows the last frame";
+}
+
+TEST_F(RuntimeTest, PlayingClipAdvancesOnePerTickWrapsAndStopsOnStopFrames) {
+  SymbolDef anim = symbol("Anim", 4);
+  add(anim);
+  SymbolDef stopper = symbol("Stopper", 5);
+  stopper.stopFrames = {3};
+  add(stopper);
+  add(symbol("Root", 1, {clipItem("anim", "Anim", 1, 1), clipItem("stopper", "Stopper", 1, 1)}));
+  script("Anim", {{1, nullptr}});
+  Headless& h = boot("Root");
+  Clip* anim_ = h.clip("anim");
+  Clip* stop_ = h.clip("stopper");
+  std::vector<int> frames;
+  for (int i = 0; i < 6; ++i) {
+    h.step();
+    frames.push_back(anim_->currentFrame());
+  }
+  EXPECT_EQ(frames, (std::vector<int>{2, 3, 4, 1, 2, 3}));
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "Anim@1"), 2) << "the wrap is an arrival at frame 1";
+  EXPECT_EQ(stop_->currentFrame(), 3);
+  EXPECT_FALSE(stop_->playing());
+}
+
+TEST_F(RuntimeTest, ClipMadeDuringATickStepsOnTheNextOne) {
+  add(symbol("Panel", 2));
+  add(symbol("Root", 1));
+  Headless& h = boot("Root");
+  Owned<Clip> panel = h.runtime().create("Panel");
+  ASSERT_TRUE(panel);
+  Clip& p = root().add(std::move(panel));
+  EXPECT_EQ(p.currentFrame(), 1);
+  h.step();
+  EXPECT_EQ(p.currentFrame(), 2);
+}
+
+TEST_F(RuntimeTest, ChildMovingItsParentDuringEntryEndsTheOlderEntry) {
+  add(symbol("Kicker", 1));
+  add(symbol("Root", 3, {clipItem("kicker", "Kicker", 2, 2)}));
+  script("Kicker", {{1, [](Clip& c) { c.parent()->gotoAndStop(3); }}});
+  script("Root", {{1, [](Clip& c) { c.stop(); }}, {2, nullptr}, {3, nullptr}});
+  boot("Root");
+  log_.clear();
+  root().gotoAndStop(2);
+  EXPECT_EQ(root().currentFrame(), 3);
+  EXPECT_EQ(log_, (std::vector<std::string>{"Kicker@1", "Root@3"})) << "frame 2's action is stale and does not run";
+}
+
+TEST_F(RuntimeTest, ChildrenAddedByCodeStayAcrossFrames) {
+  add(symbol("Leaf", 1, {box(0, 0, 10, 10)}));
+  add(symbol("Root", 2, {clipItem("a", "Leaf", 1, 2), clipItem("b", "Leaf", 2, 2)}));
+  Headless& h = boot("Root");
+  root().stop();
+  Clip& extra = root().add(h.runtime().create("Leaf"));
+  extra.setName("extra");
+  root().gotoAndStop(2);
+  ASSERT_NE(root().childByName("extra"), nullptr);
+  EXPECT_EQ(root().childIndex(extra), 2u) << "timeline items come in beneath items added by code";
+  root().gotoAndStop(1);
+  EXPECT_NE(root().childByName("extra"), nullptr);
+}
+
+TEST_F(RuntimeTest, HandlerIsAttachedOnceAndDetachingAnAbsentOneDoesNothing) {
+  add(symbol("Root", 1, {box(0, 0, 100, 100)}));
+  Headless& h = boot("Root");
+  struct Counter {
+    int n = 0;
+    void hit(const PointerInfo&) { ++n; }
+  } counter;
+  root().off(PointerEvent::Click, &counter, &Counter::hit);
+  for (int i = 0; i < 3; ++i) root().on(PointerEvent::Click, &counter, &Counter::hit);
+  EXPECT_EQ(root().handlerCount(PointerEvent::Click), 1u);
+  h.clickAt({50, 50});
+  EXPECT_EQ(counter.n, 1);
+  root().off(PointerEvent::Click, &counter, &Counter::hit);
+  h.clickAt({50, 50});
+  EXPECT_EQ(counter.n, 1);
+}
+
+class PointerTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    add(symbol("Button", 1, {box(0, 0, 50, 50)}));
+    // "under" lies beneath "over", which covers its right half.
+    add(symbol("Root", 1, {box(0, 0, 400, 300), clipItem("under", "Button", 1, 1, 100, 100),
+                           clipItem("over", "Button", 1, 1, 125, 100)}));
+    Headless& h = boot("Root");
+    under = h.clip("under");
+    over = h.clip("over");
+    for (Clip* c : {under, over, &root()}) {
+      for (PointerEvent e : {PointerEvent::Press, PointerEvent::Release, PointerEvent::Click, PointerEvent::RollOver,
+                             PointerEvent::RollOut, PointerEvent::Leave}) {
+        c->on(e, HandlerKey{c, {static_cast<std::uintptr_t>(e)}}, [this, c, e](const PointerInfo& info) {
+          events.push_back(c->path() + ":" + name(e) + (info.target ? "<" + info.target->path() : ""));
+        });
+      }
+    }
+  }
+  static std::string name(PointerEvent e) {
+    const char* names[] = {"press", "release", "click", "over", "out", "leave"};
+    return names[static_cast<int>(e)];
+  }
+  std::vector<std::string> take() { return std::exchange(events, {}); }
+
+  Clip* under = nullptr;
+  Clip* over = nullptr;
+  std::vector<std::string> events;
+};
+
+TEST_F(PointerTest, TopmostDrawnItemTakesThePointerAndEventsBubble) {
+  Headless& h = *headless_;
+  h.moveToPoint({140, 120});
+  EXPECT_EQ(take(), (std::vector<std::string>{"Root:over<Root/over", "Root/over:over<Root/over"}));
+  h.pressAt({140, 120});
+  EXPECT_EQ(take(), (std::vector<std::string>{"Root/over:press<Root/over", "Root:press<Root/over"}));
+  h.releaseAt({140, 120});
+  EXPECT_EQ(take(), (std::vector<std::string>{"Root/over:release<Root/over", "Root:release<Root/over",
+                                              "Root/over:click<Root/over", "Root:click<Root/over"}));
+  // Onto the uncovered half of "under": leave, roll-out, roll-over.
+  h.moveToPoint({110, 120});
+  EXPECT_EQ(take(), (std::vector<std::string>{"Root/over:leave<Root/over", "Root:leave<Root/over",
+                                              "Root/over:out<Root/over", "Root/under:over<Root/under"}));
+}
+
+TEST_F(PointerTest, ClickNeedsPressAndReleaseOnTheSameItem) {
+  Headless& h = *headless_;
+  h.pressAt({110, 120});
+  h.releaseAt({140, 120});
+  for (const std::string& e : take()) EXPECT_EQ(e.find(":click"), std::string::npos) << e;
+}
+
+TEST_F(PointerTest, SwitchesDecideWhatTakesThePointer) {
+  Headless& h = *headless_;
+  // An item that takes no pointer at all lets the pointer through to its parent, not to what lies beneath.
+  over->setMouseEnabled(false);
+  over->setMouseChildren(false);
+  EXPECT_EQ(h.runtime().targetAt({140, 120}), &root());
+  over->setVisible(false);
+  EXPECT_EQ(h.runtime().targetAt({140, 120}), under) << "a hidden item covers nothing";
+  over->setVisible(true);
+  over->setMouseEnabled(true);
+  over->setHandCursor(true);
+  h.moveToPoint({140, 120});
+  EXPECT_TRUE(h.runtime().handCursorShown());
+  h.moveToPoint({110, 120});
+  EXPECT_FALSE(h.runtime().handCursorShown());
+}
+
+TEST_F(PointerTest, ReleaseAnywhereReachesListenersOffEveryItem) {
+  Headless& h = *headless_;
+  int releases = 0;
+  h.runtime().onReleaseAnywhere({this, {1}}, [&](const PointerInfo&) { ++releases; });
+  h.runtime().onReleaseAnywhere({this, {1}}, [&](const PointerInfo&) { ++releases; });
+  h.pressAt({110, 120});
+  h.releaseAt({390, 290});
+  EXPECT_EQ(releases, 1);
+}
+
+TEST_F(PointerTest, HandlerMayDiscardTheItemItRunsOn) {
+  Headless& h = *headless_;
+  Weak<Clip> w = over->weak<Clip>();
+  over->on(PointerEvent::Click, HandlerKey{this, {7}}, [this](const PointerInfo&) {
+    Owned<Item> gone = root().removeChild(*over);
+    gone.reset();  // destroyed once the dispatch is over, not under the running handler
+  });
+  h.clickAt({140, 120});
+  EXPECT_FALSE(w);
+  EXPECT_EQ(root().childByName("over"), nullptr);
+  // The pointer is over "under" now; the runtime holds nothing of the discarded item.
+  h.moveToPoint({141, 121});
+  EXPECT_EQ(h.runtime().hovered(), under);
+}
+
+TEST(Easing, ElasticOvershootsAndSettles) {
+  EXPECT_DOUBLE_EQ(easeOutElastic(0, 1, 0.1, 1000), 1);
+  EXPECT_DOUBLE_EQ(easeOutElastic(1000, 1, 0.1, 1000), 1.1);
+  double peak = 0;
+  for (int t = 0; t <= 1000; t += 10) peak = std::max(peak, easeOutElastic(t, 1, 0.1, 1000));
+  EXPECT_GT(peak, 1.1) << "passes the target";
+  EXPECT_NEAR(easeOutElastic(900, 1, 0.1, 1000), 1.1, 0.002) << "settles";
+  EXPECT_EQ(easingByName("easeoutelastic"), &easeOutElastic);
+  EXPECT_EQ(easingByName("easeIN"), &easeInQuad);
+  EXPECT_EQ(easingByName("bounce"), nullptr);
+}
+
+TEST_F(RuntimeTest, NewTweenTakesOverFromTheValueReached) {
+  add(symbol("Root", 1, {box(0, 0, 10, 10)}));
+  Headless& h = boot("Root");
+  Runtime& rt = h.runtime();
+  rt.tweens().startScale(root(), 1.1, 1.0, easeOutElastic, rt.nowMs());
+  h.stepMs(200);
+  double reached = root().scaleX();
+  EXPECT_GT(reached, 1.0);
+  rt.tweens().startScale(root(), 1.0, 0.5, easeOutElastic, rt.nowMs());
+  EXPECT_DOUBLE_EQ(root().scaleX(), reached) << "starts from where the item is";
+  h.step();
+  EXPECT_LT(std::abs(root().scaleX() - 1.0), std::abs(reached - 1.0) + 0.2);
+  h.stepMs(600);
+  EXPECT_DOUBLE_EQ(root().scaleX(), 1.0);
+  EXPECT_DOUBLE_EQ(root().scaleY(), 1.0);
+  EXPECT_EQ(rt.tweens().count(), 0u);
+}
+
+TEST_F(RuntimeTest, TimersTickPerPeriodAndDieWithTheirOwner) {
+  add(symbol("Leaf", 1));
+  add(symbol("Root", 2, {clipItem("leaf", "Leaf", 1, 1)}));
+  Headless& h = boot("Root");
+  root().stop();
+  int ticks = 0;
+  Runtime& rt = h.runtime();
+  rt.startTimer(*h.clip("leaf"), 1000, [&] { ++ticks; });
+  h.stepMs(900);
+  EXPECT_EQ(ticks, 0);
+  h.stepMs(100);
+  EXPECT_EQ(ticks, 1);
+  h.stepMs(2000);
+  EXPECT_EQ(ticks, 3);
+  root().gotoAndStop(2);
+  h.stepMs(5000);
+  EXPECT_EQ(ticks, 3) << "a discarded clip's timer never fires";
+  EXPECT_EQ(rt.timerCount(), 0u);
+}
+
+TEST_F(RuntimeTest, FaultsInUseAreTracedNotFatal) {
+  add(symbol("Root", 2));
+  Headless& h = boot("Root");
+  EXPECT_EQ(h.runtime().create("Nowhere"), nullptr);
+  EXPECT_TRUE(h.traced("no symbol \"Nowhere\""));
+  EXPECT_EQ(root().requireClip("next_mc"), nullptr);
+  EXPECT_TRUE(h.traced("symbol \"Root\" has no child clip \"next_mc\""));
+  root().gotoAndStop("fr9");
+  EXPECT_TRUE(h.traced("no frame label \"fr9\""));
+  EXPECT_EQ(root().currentFrame(), 1);
+}
+
+}  // namespace
