@@ -23,7 +23,8 @@ class SystemWebOpener : public WebOpener {
   explicit SystemWebOpener(TraceSink trace, std::string opener = "xdg-open");
   ~SystemWebOpener() override;
   void open(const std::string& address) override;
-  // Waits until every opener started so far has exited (tests and shutdown).
+  // Waits until every opener started so far has exited. The destructor does not wait: a browser may
+  // keep its opener running until it is closed.
   void waitForAll();
 
  private:

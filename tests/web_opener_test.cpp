@@ -161,13 +161,14 @@ TEST_F(SystemWebOpenerTest, TracesAnOpenerThatCannotBeStarted) {
   }
 }
 
-TEST_F(SystemWebOpenerTest, EveryOpenerIsAwaitedBeforeTheOpenerObjectGoes) {
+TEST_F(SystemWebOpenerTest, WaitForAllAwaitsEveryOpener) {
   std::string slow =
       script("slow", "sleep 0.3; echo \"$1\" >> \"" + (dir_ / "opened").string() + "\"; exit 4\n");
   {
     SystemWebOpener opener(sink(), slow);
     opener.open("https://example.com/1");
     opener.open("https://example.com/2");
+    opener.waitForAll();
   }
   std::ifstream in(dir_ / "opened");
   std::stringstream all;

@@ -112,8 +112,13 @@ SystemWebOpener::SystemWebOpener(TraceSink trace, std::string opener) : state_(s
   state_->opener = std::move(opener);
 }
 
+// A browser started without a desktop may keep its opener running until it is closed; quitting the
+// book must not wait for that, so the waiters are left to finish on their own (they share the state).
 SystemWebOpener::~SystemWebOpener() {
-  waitForAll();
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  for (State::Waiter& w : state_->waiters) {
+    if (w.thread.joinable()) w.thread.detach();
+  }
 }
 
 void SystemWebOpener::open(const std::string& address) {
