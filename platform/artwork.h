@@ -24,6 +24,7 @@ struct ShapeDef {
   std::optional<Color> fill;
   std::optional<Color> stroke;
   double strokeWidth = 1;
+  friend bool operator==(const ShapeDef&, const ShapeDef&) = default;
 };
 
 struct TextDef {
@@ -42,11 +43,13 @@ struct TextDef {
   int maxChars = 0;  // 0: no limit
   std::optional<Color> background;
   std::optional<Color> border;
+  friend bool operator==(const TextDef&, const TextDef&) = default;
 };
 
 struct PictureDef {
   std::string file;  // relative to the artwork file's folder; .svg or .png
   double w = 0, h = 0;  // drawn size; 0 takes the picture's own size
+  friend bool operator==(const PictureDef&, const PictureDef&) = default;
 };
 
 // Where a placed item stands on one frame, in its parent's coordinates.
@@ -63,6 +66,7 @@ struct Placing {
 struct Keyframe {
   int frame = 1;
   Placing placing;
+  friend bool operator==(const Keyframe&, const Keyframe&) = default;
 };
 
 // One entry of a symbol's display list: an item that stands on the frames first..last. Across that span
@@ -83,6 +87,7 @@ struct Placement {
   bool standsOn(int frame) const { return frame >= firstFrame && frame <= lastFrame; }
   // The placing on `frame` (which must be within the span).
   Placing placingAt(int frame) const;
+  friend bool operator==(const Placement&, const Placement&) = default;
 };
 
 struct SymbolDef {
@@ -95,6 +100,7 @@ struct SymbolDef {
   std::vector<Placement> placements;
 
   std::optional<int> frameOfLabel(std::string_view label) const;
+  friend bool operator==(const SymbolDef&, const SymbolDef&) = default;
 };
 
 struct Library {
@@ -107,6 +113,7 @@ struct Library {
   std::map<std::string, SymbolDef, std::less<>> symbols;
 
   const SymbolDef* find(std::string_view name) const;
+  friend bool operator==(const Library&, const Library&) = default;
 };
 
 // The result of loading: a library, or a message that names the symbol and field at fault.
@@ -119,7 +126,8 @@ struct LoadResult {
 LoadResult loadLibraryFile(const std::string& path);
 // `baseDir` is where picture files are looked up.
 LoadResult parseLibrary(std::string_view json, const std::string& baseDir);
-// The JSON text of a library; parseLibrary(writeLibrary(l)) gives l again.
+// The JSON text of a library; parseLibrary(writeLibrary(l)) gives l again (with the baseDir given to
+// the parse, and colours at 8 bits a channel, as the file holds them).
 std::string writeLibrary(const Library& library);
 
 }  // namespace platform

@@ -8,6 +8,7 @@ namespace platform {
 struct Point {
   double x = 0;
   double y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 struct Rect {

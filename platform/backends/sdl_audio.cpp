@@ -1,0 +1,546 @@
+#include "platform/backends/sdl_audio.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Decoded samples are kept in chunks that never move, so the audio thread can read what is already
+// there while the decoder appends more.
+constexpr std::size_t kChunkFrames = 16384;
+// About 12 ms per block at 44100 Hz: the delay between a click and its first sample.
+constexpr int kDeviceFrames = 512;
+// How much the decoder produces for one file before it turns to the next one, so that a click's sound
+// is not queued behind a long narration.
+constexpr std::size_t kSliceFrames = 8192;
+
+// The samples of one file at the device's rate, stereo, 16 bit. Written only by the decoder thread and
+// read by the audio thread without a lock: the decoder fills samples, then publishes how many frames
+// are ready with a release store; the reader never looks past that count.
+class PcmData : public SoundData {
+ public:
+  explicit PcmData(std::string path) : path(std::move(path)) {
+    auto table = std::make_unique<Table>();
+    table->chunks.resize(4, nullptr);
+    table_.store(table.get(), std::memory_order_release);
+    tables_.push_back(std::move(table));
+  }
+
+  const std::string path;
+
+  // ----- audio thread
+  std::size_t ready() const { return framesReady_.load(std::memory_order_acquire); }
+  bool finished() const { return finished_.load(std::memory_order_acquire); }
+
+  // Adds frames [pos, pos + count) to `out`; the caller keeps pos + count within ready().
+  void mixInto(float* out, std::size_t pos, std::size_t count) const {
+    const Table* table = table_.load(std::memory_order_acquire);
+    constexpr float kScale = 1.0f / 32768.0f;
+    while (count > 0) {
+      std::size_t offset = pos % kChunkFrames;
+      std::size_t n = std::min(count, kChunkFrames - offset);
+      const std::int16_t* src = table->chunks[pos / kChunkFrames] + offset * 2;
+      for (std::size_t i = 0; i < n * 2; ++i)
+        out[i] += src[i] * kScale;
+      out += n * 2;
+      pos += n;
+      count -= n;
+    }
+  }
+
+  // ----- decoder thread
+  void append(const std::int16_t* frames, std::size_t count) {
+    if (count == 0) return;
+    while (count > 0) {
+      std::size_t offset = written_ % kChunkFrames;
+      if (offset == 0 && written_ / kChunkFrames == chunks_.size()) addChunk();
+      std::size_t n = std::min(count, kChunkFrames - offset);
+      std::memcpy(chunks_[written_ / kChunkFrames].get() + offset * 2, frames, n * 2 * sizeof(std::int16_t));
+      frames += n * 2;
+      count -= n;
+      written_ += n;
+    }
+    framesReady_.store(written_, std::memory_order_release);
+  }
+  void finish() { finished_.store(true, std::memory_order_release); }
+  std::size_t written() const { return written_; }
+
+ private:
+  struct Table {
+    std::vector<const std::int16_t*> chunks;
+  };
+
+  // A full table is replaced by a copy twice its size; the old one stays alive (a reader may hold it)
+  // until the sound goes.
+  void addChunk() {
+    chunks_.emplace_back(new std::int16_t[kChunkFrames * 2]);
+    Table* table = tables_.back().get();
+    if (chunks_.size() > table->chunks.size()) {
+      auto bigger = std::make_unique<Table>();
+      bigger->chunks = table->chunks;
+      bigger->chunks.resize(table->chunks.size() * 2, nullptr);
+      table = bigger.get();
+      tables_.push_back(std::move(bigger));
+    }
+    table->chunks[chunks_.size() - 1] = chunks_.back().get();
+    table_.store(table, std::memory_order_release);
+  }
+
+  std::atomic<std::size_t> framesReady_{0};
+  std::atomic<bool> finished_{false};
+  std::atomic<const Table*> table_{nullptr};
+  std::vector<std::unique_ptr<std::int16_t[]>> chunks_;
+  std::vector<std::unique_ptr<Table>> tables_;
+  std::size_t written_ = 0;
+};
+
+// The decoding of one file. It holds its sound weakly: once no sound object and no voice uses the
+// samples, decoding stops and the memory goes.
+struct DecodeJob {
+  std::weak_ptr<PcmData> data;
+  std::string path;
+  int fd = -1;
+  mpg123_handle* mh = nullptr;
+  SDL_AudioStream* convert = nullptr;
+
+  DecodeJob() = default;
+  DecodeJob(const DecodeJob&) = delete;
+  DecodeJob& operator=(const DecodeJob&) = delete;
+  ~DecodeJob() {
+    if (convert) SDL_FreeAudioStream(convert);
+    if (mh) {
+      mpg123_close(mh);
+      mpg123_delete(mh);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+enum class CommandKind { Play, Stop, StopAll };
+
+struct Command {
+  CommandKind kind;
+  std::uint64_t channel = 0;
+  std::shared_ptr<PcmData> data;
+};
+
+struct Voice {
+  std::uint64_t channel;
+  std::shared_ptr<PcmData> data;
+  std::size_t pos = 0;
+  bool sounded = false;
+};
+
+void initMpg123Once() {
+  static std::once_flag once;
+  std::call_once(once, [] { mpg123_init(); });
+}
+
+}  // namespace
+
+struct SdlAudioBackend::Impl {
+  explicit Impl(TraceSink trace);
+  ~Impl();
+
+  bool openDevice();
+  bool tryOpenDevice();
+  static void SDLCALL audioCallback(void* user, Uint8* stream, int len);
+  void mix(float* out, std::size_t frames);
+  void retire(std::shared_ptr<PcmData>&& data) { ended.push_back(std::move(data)); }
+  void push(Command command);
+
+  void decoderLoop();
+  // One slice of decoding; true when the job is over.
+  bool step(DecodeJob& job);
+  bool startDecoding(DecodeJob& job, PcmData& data);
+  bool useFormat(DecodeJob& job, PcmData& data);
+  void deliver(DecodeJob& job, PcmData& data, const unsigned char* bytes, std::size_t size);
+  void drainConverter(DecodeJob& job, PcmData& data);
+  bool fail(DecodeJob& job, PcmData& data, const std::string& reason);
+
+  TraceSink trace;
+  SDL_AudioDeviceID device = 0;
+  bool subsystem = false;
+  std::string driver;
+
+  // Everything the three threads hand each other, all behind this one lock, held only to move a few
+  // pointers: commands (main -> audio), ended sounds (audio -> decoder, which frees them off the audio
+  // thread) and new files (main -> decoder).
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<Command> pending;
+  std::vector<std::shared_ptr<PcmData>> retired;
+  std::vector<std::unique_ptr<DecodeJob>> incoming;
+  bool quit = false;
+
+  // Owned by the audio thread (or by whoever holds the device lock).
+  std::vector<Command> applying;
+  std::vector<Voice> voices;
+  std::vector<std::shared_ptr<PcmData>> ended;
+  Probe probe;
+  std::atomic<std::size_t> playing{0};
+
+  // Owned by the decoder thread.
+  std::vector<unsigned char> readBuffer;
+  std::vector<std::int16_t> convertBuffer;
+  std::thread decoder;
+};
+
+SdlAudioBackend::Impl::Impl(TraceSink traceSink) : trace(std::move(traceSink)) {
+  pending.reserve(64);
+  applying.reserve(64);
+  voices.reserve(64);
+  ended.reserve(64);
+  retired.reserve(64);
+  if (!openDevice()) return;
+  initMpg123Once();
+  decoder = std::thread([this] { decoderLoop(); });
+  SDL_PauseAudioDevice(device, 0);
+}
+
+SdlAudioBackend::Impl::~Impl() {
+  // Closing the device waits for a running callback, so nothing mixes past this line.
+  if (device) SDL_CloseAudioDevice(device);
+  if (decoder.joinable()) {
+    {
+      std::lock_guard lock(mutex);
+      quit = true;
+    }
+    wake.notify_all();
+    decoder.join();
+  }
+  if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioBackend::Impl::tryOpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  subsystem = true;
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = kDeviceFrames;
+  want.callback = &Impl::audioCallback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // Only the block size may change; SDL converts to whatever the hardware wants.
+  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem = false;
+    return false;
+  }
+  const char* name = SDL_GetCurrentAudioDriver();
+  driver = name ? name : "";
+  return true;
+}
+
+bool SdlAudioBackend::Impl::openDevice() {
+  // The driver named in SDL_AUDIODRIVER (disk, dummy, ...) is honoured as SDL's default.
+  if (tryOpenDevice()) return true;
+  std::string firstError = SDL_GetError();
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  bool opened = tryOpenDevice();
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (opened) {
+    trace("sound: no audio device (" + firstError + "), using the dummy driver");
+    return true;
+  }
+  trace("sound: no audio output (" + firstError + "; dummy: " + SDL_GetError() + "), sounds are silent");
+  return false;
+}
+
+// ------------------------------------------------------------------------------------------ mixing
+
+void SDLCALL SdlAudioBackend::Impl::audioCallback(void* user, Uint8* stream, int len) {
+  static_cast<Impl*>(user)->mix(reinterpret_cast<float*>(stream),
+                                static_cast<std::size_t>(len) / (sizeof(float) * kChannels));
+}
+
+void SdlAudioBackend::Impl::mix(float* out, std::size_t frames) {
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(mutex);
+    std::swap(pending, applying);
+  }
+  for (Command& command : applying) {
+    switch (command.kind) {
+      case CommandKind::Play:
+        voices.push_back({command.channel, std::move(command.data)});
+        break;
+      case CommandKind::Stop:
+        for (auto it = voices.begin(); it != voices.end(); ++it) {
+          if (it->channel == command.channel) {
+            retire(std::move(it->data));
+            voices.erase(it);
+            break;
+          }
+        }
+        break;
+      case CommandKind::StopAll:
+        for (Voice& voice : voices)
+          retire(std::move(voice.data));
+        voices.clear();
+        break;
+    }
+  }
+  applying.clear();
+
+  std::fill(out, out + frames * kChannels, 0.0f);
+  for (auto it = voices.begin(); it != voices.end();) {
+    Voice& voice = *it;
+    // Read "finished" before the count: once it is set, the count is final.
+    const bool finished = voice.data->finished();
+    const std::size_t ready = voice.data->ready();
+    if (voice.pos < ready) {
+      // A voice that has caught up with its decoder is silent until more arrives.
+      std::size_t n = std::min(frames, ready - voice.pos);
+      voice.data->mixInto(out, voice.pos, n);
+      voice.pos += n;
+      if (!voice.sounded) {
+        voice.sounded = true;
+        if (probe.firstSample) probe.firstSample(voice.channel, now);
+      }
+    }
+    if (finished && voice.pos >= ready) {
+      retire(std::move(voice.data));
+      it = voices.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (std::size_t i = 0; i < frames * kChannels; ++i)
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  if (probe.mixed) probe.mixed(out, frames);
+  playing.store(voices.size(), std::memory_order_relaxed);
+
+  if (!ended.empty()) {
+    {
+      std::lock_guard lock(mutex);
+      for (auto& data : ended)
+        retired.push_back(std::move(data));
+    }
+    ended.clear();
+    wake.notify_one();
+  }
+}
+
+void SdlAudioBackend::Impl::push(Command command) {
+  if (!device) return;
+  std::lock_guard lock(mutex);
+  pending.push_back(std::move(command));
+}
+
+// ---------------------------------------------------------------------------------------- decoding
+
+void SdlAudioBackend::Impl::decoderLoop() {
+  std::vector<std::unique_ptr<DecodeJob>> active;
+  std::vector<std::unique_ptr<DecodeJob>> arrived;
+  std::vector<std::shared_ptr<PcmData>> toFree;
+  readBuffer.resize(16384);
+  for (;;) {
+    {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return quit || !active.empty() || !incoming.empty() || !retired.empty(); });
+      if (quit) break;
+      std::swap(arrived, incoming);
+      std::swap(toFree, retired);
+    }
+    // The last owner of a finished or stopped sound may be the mixer; its samples are freed here.
+    toFree.clear();
+    // New files get their first slice before older ones continue: a click starts at once.
+    active.insert(active.begin(), std::make_move_iterator(arrived.begin()),
+                  std::make_move_iterator(arrived.end()));
+    arrived.clear();
+    std::erase_if(active, [this](const std::unique_ptr<DecodeJob>& job) { return step(*job); });
+  }
+}
+
+bool SdlAudioBackend::Impl::fail(DecodeJob& job, PcmData& data, const std::string& reason) {
+  trace("sound: cannot decode " + job.path + ": " + reason);
+  data.finish();
+  return true;
+}
+
+bool SdlAudioBackend::Impl::startDecoding(DecodeJob& job, PcmData& data) {
+  int error = MPG123_OK;
+  job.mh = mpg123_new(nullptr, &error);
+  if (!job.mh) return !fail(job, data, mpg123_plain_strerror(error));
+  mpg123_param(job.mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  // 16-bit samples at the file's own rate and channels; our converter does the rest.
+  mpg123_format_none(job.mh);
+  const long* rates = nullptr;
+  std::size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (std::size_t i = 0; i < count; ++i) {
+    mpg123_format(job.mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  }
+  if (mpg123_open_fd(job.mh, job.fd) != MPG123_OK) return !fail(job, data, mpg123_strerror(job.mh));
+  return true;
+}
+
+bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data) {
+  drainConverter(job, data);
+  if (job.convert) {
+    SDL_FreeAudioStream(job.convert);
+    job.convert = nullptr;
+  }
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  if (mpg123_getformat(job.mh, &rate, &channels, &encoding) != MPG123_OK) {
+    return !fail(job, data, mpg123_strerror(job.mh));
+  }
+  if (rate == kRate && channels == kChannels) return true;
+  job.convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
+                                   AUDIO_S16SYS, kChannels, kRate);
+  if (!job.convert) return !fail(job, data, SDL_GetError());
+  return true;
+}
+
+void SdlAudioBackend::Impl::deliver(DecodeJob& job, PcmData& data, const unsigned char* bytes,
+                                    std::size_t size) {
+  if (size == 0) return;
+  if (!job.convert) {
+    data.append(reinterpret_cast<const std::int16_t*>(bytes), size / (sizeof(std::int16_t) * kChannels));
+    return;
+  }
+  SDL_AudioStreamPut(job.convert, bytes, static_cast<int>(size));
+  drainConverter(job, data);
+}
+
+void SdlAudioBackend::Impl::drainConverter(DecodeJob& job, PcmData& data) {
+  if (!job.convert) return;
+  convertBuffer.resize(kSliceFrames * kChannels);
+  for (;;) {
+    int got = SDL_AudioStreamGet(job.convert, convertBuffer.data(),
+                                 static_cast<int>(convertBuffer.size() * sizeof(std::int16_t)));
+    if (got <= 0) break;
+    data.append(convertBuffer.data(), static_cast<std::size_t>(got) / (sizeof(std::int16_t) * kChannels));
+  }
+}
+
+bool SdlAudioBackend::Impl::step(DecodeJob& job) {
+  std::shared_ptr<PcmData> data = job.data.lock();
+  if (!data) return true;
+  if (!job.mh && !startDecoding(job, *data)) return true;
+  const std::size_t target = data->written() + kSliceFrames;
+  while (data->written() < target) {
+    std::size_t done = 0;
+    int result = mpg123_read(job.mh, readBuffer.data(), readBuffer.size(), &done);
+    if (result == MPG123_NEW_FORMAT) {
+      if (!useFormat(job, *data)) return true;
+      continue;
+    }
+    deliver(job, *data, readBuffer.data(), done);
+    if (result == MPG123_OK) continue;
+    if (result == MPG123_DONE) {
+      if (job.convert) {
+        SDL_AudioStreamFlush(job.convert);
+        drainConverter(job, *data);
+      }
+      if (data->written() == 0) return fail(job, *data, "no audio in the file");
+      data->finish();
+      return true;
+    }
+    // What was decoded before the fault still plays.
+    if (job.convert) {
+      SDL_AudioStreamFlush(job.convert);
+      drainConverter(job, *data);
+    }
+    return fail(job, *data, mpg123_strerror(job.mh));
+  }
+  return false;
+}
+
+// ------------------------------------------------------------------------------------------ front
+
+SdlAudioBackend::SdlAudioBackend(TraceSink trace) : impl_(std::make_unique<Impl>(std::move(trace))) {}
+
+SdlAudioBackend::~SdlAudioBackend() = default;
+
+std::shared_ptr<SoundData> SdlAudioBackend::open(const std::string& path, std::string& error) {
+  // Only the file is opened here; everything that reads it happens on the decoder thread.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st;
+  const char* reason = nullptr;
+  if (::fstat(fd, &st) != 0) {
+    reason = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    reason = "not a file";
+  } else if (st.st_size == 0) {
+    reason = "empty file";
+  }
+  if (reason) {
+    error = reason;
+    ::close(fd);
+    return nullptr;
+  }
+  auto data = std::make_shared<PcmData>(path);
+  if (!impl_->device) {
+    ::close(fd);
+    data->finish();
+    return data;
+  }
+  auto job = std::make_unique<DecodeJob>();
+  job->data = data;
+  job->path = path;
+  job->fd = fd;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->incoming.push_back(std::move(job));
+  }
+  impl_->wake.notify_one();
+  return data;
+}
+
+void SdlAudioBackend::play(const std::shared_ptr<SoundData>& data, std::uint64_t channel) {
+  auto pcm = std::dynamic_pointer_cast<PcmData>(data);
+  if (pcm) impl_->push({CommandKind::Play, channel, std::move(pcm)});
+}
+
+void SdlAudioBackend::stop(std::uint64_t channel) {
+  impl_->push({CommandKind::Stop, channel, nullptr});
+}
+
+void SdlAudioBackend::stopAll() {
+  impl_->push({CommandKind::StopAll, 0, nullptr});
+}
+
+bool SdlAudioBackend::hasDevice() const {
+  return impl_->device != 0;
+}
+
+const std::string& SdlAudioBackend::driver() const {
+  return impl_->driver;
+}
+
+void SdlAudioBackend::setProbe(Probe probe) {
+  if (impl_->device) SDL_LockAudioDevice(impl_->device);
+  impl_->probe = std::move(probe);
+  if (impl_->device) SDL_UnlockAudioDevice(impl_->device);
+}
+
+std::size_t SdlAudioBackend::playingCount() const {
+  return impl_->playing.load(std::memory_order_relaxed);
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "shell/app_shell.h"
+
+#include "shell/hover_grow.h"
+#include "shell/unit_part.h"
+
+namespace book {
+
+using platform::Clip;
+using platform::PointerEvent;
+using platform::PointerInfo;
+
+AppShell::AppShell(Clip& clip) : Component(clip) {
+  clip.setFrameAction(1, [this] { start(); });
+  clip.setFrameAction(2, [this] { this->clip().stop(); });
+}
+
+void AppShell::start() {
+  clip().stop();
+  // Nothing leads back to frame 1; should anything do so, the window, the button and the dialog are set
+  // up already.
+  if (started_) return;
+  started_ = true;
+
+  platform::Host& host = runtime().host();
+  host.setFullScreen(true);
+  host.setFocusHighlight(false);
+  mySound0.prepare(runtime().audio(), kPopSound);
+
+  if (Clip* exit = clip().requireClip("exit_btn")) {
+    exit->on(PointerEvent::Click, this, &AppShell::Exit_);
+    exit->setHandCursor(true);
+    exit->on(PointerEvent::RollOver, this, &AppShell::over);
+    exit->on(PointerEvent::RollOut, this, &AppShell::out);
+  }
+
+  Exit_mc = runtime().create("Exit_mov");
+  if (Exit_mc) {
+    Exit_mc->setName("Exit_mc");
+    Exit_mc->setPosition(0, 0);
+    dialog_ = Exit_mc->weak<Clip>();
+  }
+}
+
+bool AppShell::dialogOpen() const {
+  Clip* dialog = dialog_.get();
+  return dialog && dialog->parent() == &clip();
+}
+
+void AppShell::Exit_(const PointerInfo&) {
+  Clip* dialog = dialog_.get();
+  if (!dialog) return;  // the artwork could not make it; traced when it was asked for
+  if (Exit_mc) {
+    clip().add(std::move(Exit_mc));
+  } else if (dialog->parent() == &clip()) {
+    clip().bringToTop(*dialog);
+  }
+  // Attaching is keyed by (component, handler): a dialog opened again does not act twice per click.
+  for (const char* name : {"no_mc", "yes_mc"}) {
+    Clip* button = dialog->requireClip(name);
+    if (!button) continue;
+    button->setHandCursor(true);
+    button->on(PointerEvent::RollOver, this, &AppShell::over);
+    button->on(PointerEvent::RollOut, this, &AppShell::out);
+  }
+  if (Clip* no = dialog->clipByName("no_mc")) no->on(PointerEvent::Click, this, &AppShell::closeExit);
+  if (Clip* yes = dialog->clipByName("yes_mc")) yes->on(PointerEvent::Click, this, &AppShell::quit);
+}
+
+void AppShell::closeExit(const PointerInfo&) {
+  Clip* dialog = dialog_.get();
+  if (!dialog || Exit_mc || dialog->parent() != &clip()) return;
+  platform::Owned<platform::Item> back = clip().removeChild(*dialog);
+  Exit_mc.reset(static_cast<Clip*>(back.release()));
+}
+
+void AppShell::quit(const PointerInfo&) {
+  runtime().host().quit();
+}
+
+void AppShell::over(const PointerInfo& e) {
+  if (!e.currentTarget) return;
+  hoverGrow(*e.currentTarget);
+  // Over whatever plays: the pop stops nothing, and quick roll-overs overlap.
+  mySound0.play();
+}
+
+void AppShell::out(const PointerInfo& e) {
+  if (e.currentTarget) hoverShrink(*e.currentTarget);
+}
+
+}  // namespace book

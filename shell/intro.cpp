@@ -1,0 +1,52 @@
+#include "shell/intro.h"
+
+#include "platform/runtime.h"
+#include "shell/hover_grow.h"
+#include "shell/unit_part.h"
+
+namespace book {
+
+using platform::Clip;
+using platform::PointerEvent;
+using platform::PointerInfo;
+
+IntroScreen::IntroScreen(Clip& clip) : Component(clip) {
+  // An intro that never reaches the frame would leave the book closed for good.
+  if (clip.totalFrames() < kReadyFrame) {
+    runtime().traceOnce("artwork: intro \"" + clip.symbolName() + "\" has " +
+                        std::to_string(clip.totalFrames()) + " frames; its play button waits for frame " +
+                        std::to_string(kReadyFrame));
+  }
+  clip.setFrameAction(kReadyFrame, [this] { ready(); });
+}
+
+void IntroScreen::ready() {
+  clip().stop();
+  mySound0.prepare(runtime().audio(), kPopSound);
+  Clip* play = clip().requireClip("play_btn");
+  if (!play) return;
+  play->on(PointerEvent::Click, this, &IntroScreen::Play_fun);
+  play->setHandCursor(true);
+  play->on(PointerEvent::RollOver, this, &IntroScreen::over);
+  play->on(PointerEvent::RollOut, this, &IntroScreen::out);
+}
+
+void IntroScreen::Play_fun(const PointerInfo&) {
+  Clip* main = clip().parent();
+  if (!main) return;
+  // Discards this intro (its destruction waits until the click has been dispatched); nothing of it is
+  // touched after this line.
+  main->gotoAndStop(2);
+}
+
+void IntroScreen::over(const PointerInfo& e) {
+  if (!e.currentTarget) return;
+  hoverGrow(*e.currentTarget);
+  mySound0.play();
+}
+
+void IntroScreen::out(const PointerInfo& e) {
+  if (e.currentTarget) hoverShrink(*e.currentTarget);
+}
+
+}  // namespace book
