@@ -43,14 +43,16 @@ bool Item::onStage() const {
   return top == runtime_.root();
 }
 
-void Item::setX(double v) { placing_.x = v, placedByCode_ = true; }
-void Item::setY(double v) { placing_.y = v, placedByCode_ = true; }
-void Item::setPosition(double x, double y) { placing_.x = x, placing_.y = y, placedByCode_ = true; }
-void Item::setScaleX(double v) { placing_.scaleX = v, placedByCode_ = true; }
-void Item::setScaleY(double v) { placing_.scaleY = v, placedByCode_ = true; }
-void Item::setScale(double v) { placing_.scaleX = placing_.scaleY = v, placedByCode_ = true; }
-void Item::setRotation(double degrees) { placing_.rotation = degrees, placedByCode_ = true; }
-void Item::setAlpha(double v) { placing_.alpha = std::clamp(v, 0.0, 1.0), placedByCode_ = true; }
+void Item::setX(double v) { placing_.x = v, codePlaced_ |= kCodeX; }
+void Item::setY(double v) { placing_.y = v, codePlaced_ |= kCodeY; }
+void Item::setPosition(double x, double y) { placing_.x = x, placing_.y = y, codePlaced_ |= kCodeX | kCodeY; }
+void Item::setScaleX(double v) { placing_.scaleX = v, codePlaced_ |= kCodeScaleX; }
+void Item::setScaleY(double v) { placing_.scaleY = v, codePlaced_ |= kCodeScaleY; }
+void Item::setScale(double v) {
+  placing_.scaleX = placing_.scaleY = v, codePlaced_ |= kCodeScaleX | kCodeScaleY;
+}
+void Item::setRotation(double degrees) { placing_.rotation = degrees, codePlaced_ |= kCodeRotation; }
+void Item::setAlpha(double v) { placing_.alpha = std::clamp(v, 0.0, 1.0), codePlaced_ |= kCodeAlpha; }
 
 double Item::width() const { return matrix().mapRect(localBounds()).w; }
 double Item::height() const { return matrix().mapRect(localBounds()).h; }
@@ -365,9 +367,13 @@ Owned<Item> Clip::makeChild(const Placement& placement, int index) {
 }
 
 void Clip::place(Item& item, const Placement& placement) {
-  if (item.placedByCode_) return;
+  constexpr unsigned kAll = Item::kCodeX | Item::kCodeY | Item::kCodeScaleX | Item::kCodeScaleY |
+                            Item::kCodeRotation | Item::kCodeAlpha;
+  unsigned code = item.codePlaced_;
+  if (code == kAll) return;
   // Only a change of key (or a tweened key) moves the item, so that a placing set by code on an item
-  // that was made by the timeline holds.
+  // that was made by the timeline holds. What code has set stays as code set it: a button whose scale
+  // a hover tween drives still moves to where the next key puts it.
   int key = 0;
   for (std::size_t k = 0; k < placement.keys.size(); ++k) {
     if (placement.keys[k].frame <= frame_) key = static_cast<int>(k);
@@ -376,6 +382,13 @@ void Clip::place(Item& item, const Placement& placement) {
   item.keyIndex_ = key;
   Placing placing = placement.placingAt(frame_);
   placing.tween = false;
+  const Placing& now = item.placing_;
+  if (code & Item::kCodeX) placing.x = now.x;
+  if (code & Item::kCodeY) placing.y = now.y;
+  if (code & Item::kCodeScaleX) placing.scaleX = now.scaleX;
+  if (code & Item::kCodeScaleY) placing.scaleY = now.scaleY;
+  if (code & Item::kCodeRotation) placing.rotation = now.rotation;
+  if (code & Item::kCodeAlpha) placing.alpha = now.alpha;
   item.placing_ = placing;
 }
 

@@ -193,8 +193,17 @@ class Item {
   ColorTransform color_;
   bool mouseEnabled_ = true;
   bool handCursor_ = false;
-  // Set once code moves or scales the item: the timeline no longer places it.
-  bool placedByCode_ = false;
+  // What code has set of the item's placing (position, scale, rotation, alpha, one bit each): the
+  // timeline no longer places those, but goes on placing the rest by its keys.
+  enum CodePlaced : unsigned {
+    kCodeX = 1,
+    kCodeY = 2,
+    kCodeScaleX = 4,
+    kCodeScaleY = 8,
+    kCodeRotation = 16,
+    kCodeAlpha = 32,
+  };
+  unsigned codePlaced_ = 0;
   int placementIndex_ = -1;
   int keyIndex_ = -1;
   std::vector<Handler> handlers_;

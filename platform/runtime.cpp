@@ -156,7 +156,9 @@ void Runtime::runTimers() {
   double now = nowMs() + 1e-6;
   // Fire in order of due time, one tick per period elapsed; a tick may start or stop timers.
   for (;;) {
-    std::erase_if(timers_, [](const Timer& t) { return !t.owner; });
+    // An owner discarded earlier in this dispatch is already gone for the pupil, though it is only
+    // destroyed when the dispatch ends: its timer goes with it.
+    std::erase_if(timers_, [this](const Timer& t) { return !t.owner || discarded(*t.owner.get()); });
     auto next = std::min_element(timers_.begin(), timers_.end(),
                                  [](const Timer& a, const Timer& b) { return a.dueMs < b.dueMs; });
     if (next == timers_.end() || next->dueMs > now) return;
@@ -282,6 +284,12 @@ void Runtime::dispose(Item* item) {
   } else {
     delete item;
   }
+}
+
+bool Runtime::discarded(const Item& item) const {
+  const Item* top = &item;
+  while (top->parent()) top = top->parent();
+  return std::find(graveyard_.begin(), graveyard_.end(), top) != graveyard_.end();
 }
 
 void Runtime::flushGraveyard() {

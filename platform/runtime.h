@@ -92,6 +92,8 @@ class Runtime {
     Runtime& rt_;
   };
   void dispose(Item* item);
+  // Whether the item, or the clip it hangs in, waits to be destroyed at the end of the dispatch.
+  bool discarded(const Item& item) const;
   std::uint64_t nextItemId() { return ++itemIds_; }
 
  private:

@@ -205,6 +205,39 @@ TEST_F(RuntimeTest, ChildrenAddedByCodeStayAcrossFrames) {
   EXPECT_NE(root().childByName("extra"), nullptr);
 }
 
+TEST_F(RuntimeTest, KeysGoOnPlacingWhatCodeHasNotSet) {
+  add(symbol("Leaf", 1, {box(0, 0, 10, 10)}));
+  Placement scaled = clipItem("scaled", "Leaf", 1, 2, 10, 10);
+  Placement moved = clipItem("moved", "Leaf", 1, 2, 10, 10);
+  for (Placement* p : {&scaled, &moved}) {
+    Keyframe k;
+    k.frame = 2;
+    k.placing.x = 200;
+    k.placing.y = 20;
+    k.placing.alpha = 0.5;
+    p->keys.push_back(k);
+  }
+  add(symbol("Root", 2, {scaled, moved}));
+  Headless& h = boot("Root");
+  root().stop();
+  Item* s = h.find("scaled");
+  Item* m = h.find("moved");
+  ASSERT_TRUE(s && m);
+  s->setScale(1.1);  // as a hover tween does
+  m->setPosition(50, 60);
+  root().gotoAndStop(2);
+  EXPECT_EQ(s->x(), 200) << "the next key still moves an item whose scale code set";
+  EXPECT_EQ(s->y(), 20);
+  EXPECT_EQ(s->alpha(), 0.5);
+  EXPECT_DOUBLE_EQ(s->scaleX(), 1.1) << "and the scale stays as code set it";
+  EXPECT_EQ(m->x(), 50) << "a position set by code holds across keys";
+  EXPECT_EQ(m->y(), 60);
+  EXPECT_EQ(m->alpha(), 0.5);
+  root().gotoAndStop(1);
+  EXPECT_EQ(s->x(), 10);
+  EXPECT_DOUBLE_EQ(s->scaleX(), 1.1);
+}
+
 TEST_F(RuntimeTest, HandlerIsAttachedOnceAndDetachingAnAbsentOneDoesNothing) {
   add(symbol("Root", 1, {box(0, 0, 100, 100)}));
   Headless& h = boot("Root");

@@ -1,0 +1,63 @@
+#include "pages/auto_rewind_clip.h"
+
+#include <array>
+
+namespace book {
+
+namespace {
+
+constexpr std::array<AutoRewindRow, 3> kClips{{
+    {"Unit3_B03_16", 1000, 8},  // unit 3 part B: 8 s
+    {"Symbol3_17", 1000, 2},    // unit 3 part B: 2 s
+    {"Symbol25_69", 5000, 2},   // unit 1 part A: 10 s
+}};
+
+}  // namespace
+
+std::span<const AutoRewindRow> autoRewindTable() {
+  return kClips;
+}
+
+const AutoRewindRow* findAutoRewind(std::string_view symbol) {
+  for (const AutoRewindRow& row : kClips) {
+    if (symbol == row.symbol) return &row;
+  }
+  return nullptr;
+}
+
+AutoRewindClip::AutoRewindClip(platform::Clip& clip, const AutoRewindRow& row) : Component(clip), row_(row) {
+  clip.setFrameAction(1, [this] { arriveAtRest(); });
+  clip.setFrameAction(2, [this] { arriveAtFrame2(); });
+}
+
+AutoRewindClip::~AutoRewindClip() {
+  stopTimer();
+}
+
+bool AutoRewindClip::running() const {
+  return everySecond_ != 0 && runtime().timerRunning(everySecond_);
+}
+
+void AutoRewindClip::stopTimer() {
+  if (everySecond_ != 0) runtime().stopTimer(everySecond_);
+  everySecond_ = 0;
+}
+
+void AutoRewindClip::arriveAtRest() {
+  clip().stop();
+  stopTimer();
+}
+
+// Does not stop the clip: one that was set playing plays on, and its return to frame 1 stops it.
+void AutoRewindClip::arriveAtFrame2() {
+  stopTimer();
+  seconds_ = 0;
+  everySecond_ = runtime().startTimer(clip(), row_.periodMs, [this] { update(); });
+}
+
+void AutoRewindClip::update() {
+  ++seconds_;
+  if (seconds_ == row_.tickLimit) clip().gotoAndStop(1);
+}
+
+}  // namespace book

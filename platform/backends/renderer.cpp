@@ -1,0 +1,690 @@
+#include "platform/backends/renderer.h"
+
+#include <librsvg/rsvg.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+namespace platform {
+
+StageFit StageFit::of(double stageWidth, double stageHeight, int surfaceWidth, int surfaceHeight) {
+  StageFit fit;
+  if (stageWidth <= 0 || stageHeight <= 0 || surfaceWidth <= 0 || surfaceHeight <= 0) return fit;
+  fit.scale = std::min(surfaceWidth / stageWidth, surfaceHeight / stageHeight);
+  fit.width = stageWidth * fit.scale;
+  fit.height = stageHeight * fit.scale;
+  fit.offsetX = std::floor((surfaceWidth - fit.width) / 2);
+  fit.offsetY = std::floor((surfaceHeight - fit.height) / 2);
+  return fit;
+}
+
+namespace {
+
+// Text stands this far inside its field's box, as in the artwork tools.
+constexpr double kGutter = 2;
+// Largest side of a picture rasterised from SVG; beyond it the raster is scaled up.
+constexpr int kMaxRaster = 4096;
+
+void setMatrix(cairo_t* cr, const Matrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  cairo_set_matrix(cr, &cm);
+}
+
+// A map that cairo can use: a singular or broken one would put the context into a lasting error state.
+bool usable(const Matrix& m) {
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+         std::isfinite(m.tx) && std::isfinite(m.ty) && std::abs(m.determinant()) > 1e-9;
+}
+
+void setColor(cairo_t* cr, const Color& c) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void ellipsePath(cairo_t* cr, double x, double y, double w, double h) {
+  // Four Bezier quarters; a scaled arc would also scale the stroke's width.
+  constexpr double k = 0.5522847498307936;
+  double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx + rx, cy);
+  cairo_curve_to(cr, cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry);
+  cairo_curve_to(cr, cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy);
+  cairo_curve_to(cr, cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry);
+  cairo_curve_to(cr, cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy);
+  cairo_close_path(cr);
+}
+
+void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double radius) {
+  double r = std::clamp(radius, 0.0, std::min(w, h) / 2);
+  if (r <= 0) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  constexpr double kPi = 3.14159265358979323846;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+// Whether the path has any drawable shape; false leaves the path empty.
+bool shapePath(cairo_t* cr, const ShapeDef& s) {
+  cairo_new_path(cr);
+  switch (s.kind) {
+    case ShapeDef::Kind::Rect:
+      if (s.w <= 0 && s.h <= 0) return false;
+      cairo_rectangle(cr, s.x, s.y, s.w, s.h);
+      return true;
+    case ShapeDef::Kind::RoundRect:
+      if (s.w <= 0 || s.h <= 0) return false;
+      roundRectPath(cr, s.x, s.y, s.w, s.h, s.radius);
+      return true;
+    case ShapeDef::Kind::Ellipse:
+      if (s.w <= 0 || s.h <= 0) return false;
+      ellipsePath(cr, s.x, s.y, s.w, s.h);
+      return true;
+    case ShapeDef::Kind::Polygon:
+    case ShapeDef::Kind::Polyline:
+      if (s.points.size() < 2) return false;
+      cairo_move_to(cr, s.points[0].x, s.points[0].y);
+      for (std::size_t i = 1; i < s.points.size(); ++i)
+        cairo_line_to(cr, s.points[i].x, s.points[i].y);
+      if (s.kind == ShapeDef::Kind::Polygon) cairo_close_path(cr);
+      return true;
+  }
+  return false;
+}
+
+// The colour channels scale alike and nothing is added: the premultiplied pixels scale by one factor.
+bool isDimming(const ColorTransform& t) {
+  return t.redMultiplier == t.greenMultiplier && t.greenMultiplier == t.blueMultiplier &&
+         t.redMultiplier >= 0 && t.redMultiplier <= 1 && t.redOffset == 0 && t.greenOffset == 0 &&
+         t.blueOffset == 0 && t.alphaOffset == 0;
+}
+
+// A colour transform on premultiplied ARGB32 pixels, one by one.
+void transformPixels(cairo_surface_t* surface, const ColorTransform& t) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return;
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  auto channel = [](double v, double m, double o) { return std::clamp(v * m + o, 0.0, 255.0); };
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t p = row[x];
+      double a = p >> 24;
+      double r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      if (a > 0) r = r * 255 / a, g = g * 255 / a, b = b * 255 / a;
+      double na = channel(a, t.alphaMultiplier, t.alphaOffset);
+      double nr = channel(r, t.redMultiplier, t.redOffset) * na / 255;
+      double ng = channel(g, t.greenMultiplier, t.greenOffset) * na / 255;
+      double nb = channel(b, t.blueMultiplier, t.blueOffset) * na / 255;
+      auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(v)); };
+      row[x] = byte(na) << 24 | byte(nr) << 16 | byte(ng) << 8 | byte(nb);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+// FNV-1a over the bit patterns of the values that the drawing reads.
+class Hasher {
+ public:
+  void add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h_ ^= (v >> (i * 8)) & 0xff;
+      h_ *= 0x100000001b3ull;
+    }
+  }
+  void add(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    add(bits);
+  }
+  void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+void hashItem(Hasher& h, const Item& item) {
+  h.add(item.id());
+  h.add(static_cast<std::uint64_t>(item.visible()));
+  if (!item.visible()) return;
+  h.add(item.x()), h.add(item.y()), h.add(item.scaleX()), h.add(item.scaleY());
+  h.add(item.rotation()), h.add(item.alpha());
+  const ColorTransform& t = item.colorTransform();
+  for (double v : {t.redMultiplier, t.greenMultiplier, t.blueMultiplier, t.alphaMultiplier, t.redOffset,
+                   t.greenOffset, t.blueOffset, t.alphaOffset})
+    h.add(v);
+  switch (item.kind()) {
+    case Item::Kind::Text:
+      h.add(static_cast<const TextItem&>(item).version());
+      break;
+    case Item::Kind::Clip: {
+      const auto& clip = static_cast<const Clip&>(item);
+      const auto& segments = clip.lines().segments();
+      h.add(static_cast<std::uint64_t>(segments.size()));
+      for (const LineLayer::Segment& s : segments) {
+        h.add(s.from.x), h.add(s.from.y), h.add(s.to.x), h.add(s.to.y);
+        h.add(s.style.thickness), h.add(s.style.color);
+      }
+      h.add(static_cast<std::uint64_t>(clip.numChildren()));
+      for (std::size_t i = 0; i < clip.numChildren(); ++i)
+        hashItem(h, *clip.childAt(i));
+      break;
+    }
+    case Item::Kind::Shape:
+    case Item::Kind::Picture:
+      break;  // their definitions never change
+  }
+}
+
+struct GObjectUnref {
+  void operator()(void* object) const {
+    if (object) g_object_unref(object);
+  }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+using SvgPtr = std::unique_ptr<RsvgHandle, GObjectUnref>;
+
+}  // namespace
+
+struct CairoRenderer::Impl {
+  struct LayoutKey {
+    const Runtime* runtime;
+    std::uint64_t item;
+    friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+  };
+  struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey& k) const {
+      return std::hash<const void*>()(k.runtime) ^
+             (std::hash<std::uint64_t>()(k.item) * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  struct Layout {
+    std::uint64_t version = 0;
+    // What the layout was made from; compared as well, so that an item id met again in another runtime
+    // never shows an old text.
+    std::string text;
+    TextDef def;
+    LayoutPtr layout;
+    double dx = 0, dy = 0;  // where the layout stands in the box
+    bool overflows = false;
+    std::uint64_t usedFrame = 0;
+  };
+  struct Picture {
+    bool failed = false;
+    SvgPtr svg;
+    SurfacePtr png;
+    double width = 0, height = 0;  // the picture's own size
+  };
+  struct Raster {
+    SurfacePtr surface;
+    std::uint64_t usedFrame = 0;
+  };
+
+  TraceSink trace;
+  PangoContext* context = nullptr;
+  std::unordered_map<LayoutKey, Layout, LayoutKeyHash> layouts;
+  std::map<std::string, Picture, std::less<>> pictures;
+  std::map<std::tuple<std::string, int, int>, Raster> rasters;
+  std::uint64_t frame = 0;
+  const Runtime* runtime = nullptr;
+  cairo_t* cr = nullptr;
+
+  explicit Impl(TraceSink t) : trace(std::move(t)) {
+    context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    // Unhinted, with unrounded glyph positions: a layout then has the same proportions at every scale,
+    // so it is made once in stage units and drawn under any matrix.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+  }
+  ~Impl() {
+    layouts.clear();
+    g_object_unref(context);
+  }
+
+  LayoutPtr makeLayout(const TextDef& def, const std::string& text) {
+    LayoutPtr layout(pango_layout_new(context));
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, def.font.c_str());
+    pango_font_description_set_absolute_size(font, std::max(def.size, 1.0) * PANGO_SCALE);
+    pango_font_description_set_weight(font, def.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout.get(), font);
+    pango_font_description_free(font);
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+      pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+    } else {
+      gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+      pango_layout_set_text(layout.get(), valid, -1);
+      g_free(valid);
+    }
+    return layout;
+  }
+
+  Layout& layoutFor(const TextItem& item) {
+    Layout& entry = layouts[{runtime, item.id()}];
+    const TextDef& def = item.def();
+    bool same = entry.layout && entry.version == item.version() && entry.text == item.text() &&
+                entry.def.w == def.w && entry.def.h == def.h && entry.def.size == def.size &&
+                entry.def.bold == def.bold && entry.def.align == def.align &&
+                entry.def.multiline == def.multiline && entry.def.font == def.font;
+    entry.usedFrame = frame;
+    if (same) return entry;
+    entry.version = item.version();
+    entry.text = item.text();
+    entry.def = def;
+    entry.layout = makeLayout(def, entry.text);
+    PangoLayout* layout = entry.layout.get();
+    double inner = std::max(def.w - 2 * kGutter, 1.0);
+    if (def.multiline) {
+      pango_layout_set_width(layout, static_cast<int>(inner * PANGO_SCALE));
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_alignment(layout, def.align == TextDef::Align::Center  ? PANGO_ALIGN_CENTER
+                                         : def.align == TextDef::Align::Right ? PANGO_ALIGN_RIGHT
+                                                                              : PANGO_ALIGN_LEFT);
+    }
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double lw = static_cast<double>(logical.width) / PANGO_SCALE;
+    double lh = static_cast<double>(logical.height) / PANGO_SCALE;
+    entry.dy = kGutter;
+    if (def.multiline) {
+      entry.dx = kGutter;
+      lw = inner;
+    } else if (def.align == TextDef::Align::Center) {
+      entry.dx = (def.w - lw) / 2;
+    } else if (def.align == TextDef::Align::Right) {
+      entry.dx = def.w - kGutter - lw;
+    } else {
+      entry.dx = kGutter;
+    }
+    entry.overflows = entry.dx < 0 || entry.dx + lw > def.w || entry.dy + lh > def.h;
+    return entry;
+  }
+
+  Picture& pictureFor(const std::string& file) {
+    std::string path = file;
+    if (!path.empty() && path[0] != '/' && !runtime->library().baseDir.empty())
+      path = runtime->library().baseDir + "/" + file;
+    auto found = pictures.find(path);
+    if (found != pictures.end()) return found->second;
+    Picture& p = pictures[path];
+    auto fail = [&](const std::string& why) {
+      p.failed = true;
+      if (trace) trace("picture: cannot draw \"" + path + "\": " + why);
+    };
+    auto endsWith = [&](const char* ext) {
+      std::size_t n = std::strlen(ext);
+      if (path.size() < n) return false;
+      return g_ascii_strcasecmp(path.c_str() + path.size() - n, ext) == 0;
+    };
+    if (endsWith(".svg")) {
+      GError* error = nullptr;
+      p.svg.reset(rsvg_handle_new_from_file(path.c_str(), &error));
+      if (!p.svg) {
+        fail(error ? error->message : "unreadable");
+        if (error) g_error_free(error);
+        return p;
+      }
+      gdouble w = 0, h = 0;
+      if (!rsvg_handle_get_intrinsic_size_in_pixels(p.svg.get(), &w, &h)) {
+        gboolean hasW, hasH, hasBox;
+        RsvgLength lw, lh;
+        RsvgRectangle box;
+        rsvg_handle_get_intrinsic_dimensions(p.svg.get(), &hasW, &lw, &hasH, &lh, &hasBox, &box);
+        if (hasBox) w = box.width, h = box.height;
+      }
+      p.width = w, p.height = h;
+    } else if (endsWith(".png")) {
+      p.png.reset(cairo_image_surface_create_from_png(path.c_str()));
+      cairo_status_t status = cairo_surface_status(p.png.get());
+      if (status != CAIRO_STATUS_SUCCESS) {
+        p.png.reset();
+        fail(cairo_status_to_string(status));
+        return p;
+      }
+      p.width = cairo_image_surface_get_width(p.png.get());
+      p.height = cairo_image_surface_get_height(p.png.get());
+    } else {
+      fail("only .svg and .png pictures are drawn");
+    }
+    return p;
+  }
+
+  // The SVG drawn at the pixel size it covers on the surface now, kept while it is drawn at that size.
+  cairo_surface_t* rasterFor(const std::string& file, Picture& p, int pw, int ph) {
+    Raster& r = rasters[{file, pw, ph}];
+    r.usedFrame = frame;
+    if (r.surface) return r.surface.get();
+    r.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+    ContextPtr rc(cairo_create(r.surface.get()));
+    RsvgRectangle viewport{0, 0, static_cast<double>(pw), static_cast<double>(ph)};
+    GError* error = nullptr;
+    if (!rsvg_handle_render_document(p.svg.get(), rc.get(), &viewport, &error)) {
+      if (trace)
+        trace("picture: cannot draw \"" + file + "\": " + (error ? error->message : "render failed"));
+      if (error) g_error_free(error);
+      p.failed = true;
+    }
+    return r.surface.get();
+  }
+
+  void paintPicture(const std::string& file, Picture& p, const Matrix& m, double w, double h, double alpha) {
+    cairo_surface_t* source = p.png.get();
+    double sw = p.width, sh = p.height;
+    if (p.svg) {
+      double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+      int pw = std::clamp(static_cast<int>(std::ceil(w * sx - 1e-6)), 1, kMaxRaster);
+      int ph = std::clamp(static_cast<int>(std::ceil(h * sy - 1e-6)), 1, kMaxRaster);
+      source = rasterFor(file, p, pw, ph);
+      sw = pw, sh = ph;
+    }
+    if (!source || p.failed || sw <= 0 || sh <= 0) return;
+    cairo_save(cr);
+    cairo_scale(cr, w / sw, h / sh);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Padded and cut at the picture's rectangle: a magnified picture keeps sharp edges instead of
+    // fading into the transparency around it.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, sw, sh);
+    if (alpha >= 1) {
+      cairo_fill(cr);
+    } else {
+      cairo_clip(cr);
+      cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+  }
+
+  void drawPicture(const PictureItem& item, const Matrix& m, const ColorTransform& t) {
+    const PictureDef& def = item.picture();
+    Picture& p = pictureFor(def.file);
+    if (p.failed) return;
+    double w = def.w > 0 ? def.w : p.width, h = def.h > 0 ? def.h : p.height;
+    if (w <= 0 || h <= 0) return;
+    setMatrix(cr, m);
+    ColorTransform rest = t;
+    rest.alphaMultiplier = 1;
+    if (rest.isIdentity()) {
+      paintPicture(def.file, p, m, w, h, t.alphaMultiplier);
+      return;
+    }
+    // A transformed picture is drawn into a group no larger than the picture, changed there, then laid on.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    paintPicture(def.file, p, m, w, h, 1);
+    if (isDimming(t)) {
+      // Black laid atop with alpha 1-m scales every premultiplied channel by m and keeps alpha: exact.
+      cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+      cairo_set_source_rgba(cr, 0, 0, 0, 1 - t.redMultiplier);
+      cairo_paint(cr);
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, std::clamp(t.alphaMultiplier, 0.0, 1.0));
+    } else {
+      cairo_pattern_t* group = cairo_pop_group(cr);
+      cairo_surface_t* pixels = nullptr;
+      if (cairo_pattern_get_surface(group, &pixels) == CAIRO_STATUS_SUCCESS &&
+          cairo_surface_get_type(pixels) == CAIRO_SURFACE_TYPE_IMAGE) {
+        transformPixels(pixels, t);
+      }
+      cairo_set_source(cr, group);
+      cairo_paint(cr);
+      cairo_pattern_destroy(group);
+    }
+    cairo_restore(cr);
+  }
+
+  void drawShape(const ShapeItem& item, const Matrix& m, const ColorTransform& t) {
+    const ShapeDef& s = item.shape();
+    bool stroke = s.stroke && s.strokeWidth > 0;
+    // An open polyline with a fill is filled as if closed, its stroke stays open.
+    bool fill = s.fill.has_value();
+    if (!fill && !stroke) return;
+    setMatrix(cr, m);
+    if (!shapePath(cr, s)) return;
+    if (fill) {
+      setColor(cr, t.apply(*s.fill));
+      if (stroke) {
+        cairo_fill_preserve(cr);
+      } else {
+        cairo_fill(cr);
+      }
+    }
+    if (stroke) {
+      setColor(cr, t.apply(*s.stroke));
+      cairo_set_line_width(cr, s.strokeWidth);
+      cairo_stroke(cr);
+    }
+  }
+
+  void drawText(const TextItem& item, const Matrix& m, const ColorTransform& t) {
+    const TextDef& def = item.def();
+    setMatrix(cr, m);
+    if (def.background) {
+      cairo_rectangle(cr, 0, 0, def.w, def.h);
+      setColor(cr, t.apply(*def.background));
+      cairo_fill(cr);
+    }
+    if (def.border) {
+      cairo_rectangle(cr, 0.5, 0.5, std::max(def.w - 1, 0.0), std::max(def.h - 1, 0.0));
+      setColor(cr, t.apply(*def.border));
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    }
+    if (item.text().empty()) return;
+    Layout& entry = layoutFor(item);
+    if (entry.overflows) {
+      cairo_save(cr);
+      cairo_rectangle(cr, 0, 0, def.w, def.h);
+      cairo_clip(cr);
+    }
+    cairo_move_to(cr, entry.dx, entry.dy);
+    setColor(cr, t.apply(def.color));
+    pango_cairo_show_layout(cr, entry.layout.get());
+    if (entry.overflows) cairo_restore(cr);
+  }
+
+  void drawLines(const LineLayer& lines, const Matrix& m, const ColorTransform& t) {
+    if (lines.segments().empty()) return;
+    setMatrix(cr, m);
+    for (const LineLayer::Segment& s : lines.segments()) {
+      if (s.style.thickness <= 0) continue;
+      cairo_move_to(cr, s.from.x, s.from.y);
+      cairo_line_to(cr, s.to.x, s.to.y);
+      cairo_set_line_width(cr, s.style.thickness);
+      setColor(cr, t.apply(s.style.color));
+      cairo_stroke(cr);
+    }
+  }
+
+  // Walks the tree in drawing order and calls `leaf` for everything that draws (shapes, texts, pictures,
+  // and each clip's lines before its children) with its matrix to the surface and its colour transform.
+  // Drawing and the search for what covers the stage go the same way, so that they number alike.
+  template <class Leaf>
+  void visit(const Item& item, const Matrix& parent, const ColorTransform& parentColor, Leaf& leaf) {
+    if (!item.visible()) return;
+    Matrix m = parent * item.matrix();
+    if (!usable(m)) return;
+    ColorTransform own = item.colorTransform();
+    own.alphaMultiplier *= item.alpha();
+    ColorTransform t = parentColor.concat(own);
+    // Nothing below can show: every descendant's alpha is this multiplier times its own plus this offset.
+    if (t.alphaMultiplier <= 0 && t.alphaOffset <= 0) return;
+    if (item.kind() != Item::Kind::Clip) {
+      leaf(item, m, t);
+      return;
+    }
+    const auto& clip = static_cast<const Clip&>(item);
+    if (!clip.lines().segments().empty()) leaf(item, m, t);
+    for (std::size_t i = 0; i < clip.numChildren(); ++i)
+      visit(*clip.childAt(i), m, t, leaf);
+  }
+
+  // The number of the last thing drawn that hides the whole stage (an opaque upright rectangle over all
+  // of it, as a full-screen page background is), or 0: what comes before it need not be drawn.
+  std::size_t coveringIndex(const Item& root, const Matrix& fit, const Rect& stage) {
+    std::size_t index = 0, covering = 0;
+    auto leaf = [&](const Item& item, const Matrix& m, const ColorTransform& t) {
+      ++index;
+      if (item.kind() != Item::Kind::Shape) return;
+      const ShapeDef& s = static_cast<const ShapeItem&>(item).shape();
+      if (s.kind != ShapeDef::Kind::Rect || !s.fill || m.b != 0 || m.c != 0) return;
+      if (t.apply(*s.fill).a < 1) return;
+      Rect r = m.mapRect({s.x, s.y, s.w, s.h});
+      constexpr double e = 1e-6;
+      if (r.x <= stage.x + e && r.y <= stage.y + e && r.x + r.w >= stage.x + stage.w - e &&
+          r.y + r.h >= stage.y + stage.h - e)
+        covering = index;
+    };
+    visit(root, fit, ColorTransform{}, leaf);
+    return covering;
+  }
+
+  void drawTree(const Item& root, const Matrix& fit, std::size_t from) {
+    std::size_t index = 0;
+    auto leaf = [&](const Item& item, const Matrix& m, const ColorTransform& t) {
+      if (++index < from) return;
+      switch (item.kind()) {
+        case Item::Kind::Shape:
+          drawShape(static_cast<const ShapeItem&>(item), m, t);
+          break;
+        case Item::Kind::Text:
+          drawText(static_cast<const TextItem&>(item), m, t);
+          break;
+        case Item::Kind::Picture:
+          drawPicture(static_cast<const PictureItem&>(item), m, t);
+          break;
+        case Item::Kind::Clip:
+          drawLines(static_cast<const Clip&>(item).lines(), m, t);
+          break;
+      }
+    };
+    visit(root, fit, ColorTransform{}, leaf);
+  }
+
+  void prune() {
+    std::erase_if(layouts, [&](const auto& e) { return e.second.usedFrame != frame; });
+    std::erase_if(rasters, [&](const auto& e) { return e.second.usedFrame != frame; });
+  }
+};
+
+CairoRenderer::CairoRenderer(TraceSink trace) : impl_(std::make_unique<Impl>(std::move(trace))) {}
+
+CairoRenderer::~CairoRenderer() = default;
+
+void CairoRenderer::warmUp() {
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 32));
+  ContextPtr cr(cairo_create(surface.get()));
+  TextDef def;
+  for (bool bold : {false, true}) {
+    def.bold = bold;
+    LayoutPtr layout = impl_->makeLayout(def, "Warm up 0123456789 ÄÖÜäöüß");
+    pango_cairo_show_layout(cr.get(), layout.get());
+  }
+}
+
+void CairoRenderer::draw(const Runtime& runtime, cairo_surface_t* surface) {
+  ContextPtr cr(cairo_create(surface));
+  draw(runtime, cr.get(), cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+  cairo_surface_flush(surface);
+}
+
+void CairoRenderer::draw(const Runtime& runtime, cairo_t* cr, int width, int height) {
+  Impl& d = *impl_;
+  d.runtime = &runtime;
+  d.cr = cr;
+  ++d.frame;
+  const Library& library = runtime.library();
+  StageFit fit = StageFit::of(library.stageWidth, library.stageHeight, width, height);
+
+  // The stage in whole pixels, so that the bars and the stage meet without a blended seam.
+  const double x0 = fit.offsetX, y0 = fit.offsetY;
+  const double x1 = std::min<double>(width, x0 + std::round(fit.width));
+  const double y1 = std::min<double>(height, y0 + std::round(fit.height));
+  const Rect stage{x0, y0, x1 - x0, y1 - y0};
+
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_reset_clip(cr);
+  // Only the bars are cleared: the stage is painted over whole below.
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 0, 0, width, y0);
+  cairo_rectangle(cr, 0, y1, width, height - y1);
+  cairo_rectangle(cr, 0, y0, x0, y1 - y0);
+  cairo_rectangle(cr, x1, y0, width - x1, y1 - y0);
+  cairo_fill(cr);
+  cairo_rectangle(cr, stage.x, stage.y, stage.w, stage.h);
+  cairo_clip(cr);
+  std::size_t from = runtime.root() ? d.coveringIndex(*runtime.root(), fit.matrix(), stage) : 0;
+  if (from == 0) {
+    Color bg = library.background;
+    cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
+    cairo_paint(cr);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  if (runtime.root()) d.drawTree(*runtime.root(), fit.matrix(), from);
+  cairo_restore(cr);
+
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS && d.trace)
+    d.trace(std::string("drawing: cairo failed: ") + cairo_status_to_string(cairo_status(cr)));
+  d.prune();
+  d.cr = nullptr;
+}
+
+std::size_t CairoRenderer::cachedLayouts() const {
+  return impl_->layouts.size();
+}
+
+std::size_t CairoRenderer::cachedPictures() const {
+  return impl_->pictures.size();
+}
+
+std::uint64_t CairoRenderer::sceneSignature(const Runtime& runtime) {
+  Hasher h;
+  const Library& library = runtime.library();
+  h.add(library.stageWidth), h.add(library.stageHeight), h.add(library.background);
+  if (runtime.root()) hashItem(h, *runtime.root());
+  return h.value();
+}
+
+bool renderToPng(const Runtime& runtime, int width, int height, const std::string& path, std::string* error,
+                 CairoRenderer* renderer) {
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  std::unique_ptr<CairoRenderer> own;
+  if (!renderer) {
+    own = std::make_unique<CairoRenderer>(stderrTrace());
+    renderer = own.get();
+  }
+  renderer->draw(runtime, surface.get());
+  cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    if (error) *error = "cannot write \"" + path + "\": " + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/geometry.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+// Where the stage stands in a surface: scaled to fit with its proportions kept and centred; what is
+// left over on two sides are the bars. Offsets are whole pixels so that the stage's edges are sharp.
+struct StageFit {
+  double scale = 1;
+  double offsetX = 0, offsetY = 0;
+  double width = 0, height = 0;  // the stage's size in surface pixels
+
+  static StageFit of(double stageWidth, double stageHeight, int surfaceWidth, int surfaceHeight);
+  Point toStage(Point surface) const {
+    return {(surface.x - offsetX) / scale, (surface.y - offsetY) / scale};
+  }
+  Point toSurface(Point stage) const { return {stage.x * scale + offsetX, stage.y * scale + offsetY}; }
+  // Stage coordinates to surface pixels.
+  Matrix matrix() const { return {scale, 0, 0, scale, offsetX, offsetY}; }
+};
+
+// Draws a runtime's display tree with cairo, pango and librsvg. Keeps what is costly to make between
+// frames: text layouts per text item (until its text or box changes, or the item is gone) and pictures
+// per file (a file that cannot be read is traced once and draws nothing).
+class CairoRenderer {
+ public:
+  explicit CairoRenderer(TraceSink trace = stderrTrace());
+  ~CairoRenderer();
+  CairoRenderer(const CairoRenderer&) = delete;
+  CairoRenderer& operator=(const CairoRenderer&) = delete;
+
+  // Lays out a first text, so that the font set-up is paid now and not by the first frame.
+  void warmUp();
+
+  // Draws into the whole of an ARGB32 image surface: black bars, the stage's background, the tree.
+  void draw(const Runtime& runtime, cairo_surface_t* surface);
+  // Draws into a context whose target is `width` x `height` pixels (its matrix is reset first).
+  void draw(const Runtime& runtime, cairo_t* cr, int width, int height);
+
+  std::size_t cachedLayouts() const;
+  std::size_t cachedPictures() const;
+
+  // A fingerprint of everything the drawing depends on: while it stays the same, a new drawing would
+  // give the same picture.
+  static std::uint64_t sceneSignature(const Runtime& runtime);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A picture of the runtime's screen, `width` x `height` pixels, written as PNG. Returns false and fills
+// `error` when the file cannot be written. Uses `renderer` when given (its caches), else a fresh one.
+bool renderToPng(const Runtime& runtime, int width, int height, const std::string& path,
+                 std::string* error = nullptr, CairoRenderer* renderer = nullptr);
+
+// Surfaces and contexts as owned values.
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include "shell/container.h"
+
+#include <string>
+
+#include "platform/runtime.h"
+#include "shell/hover_grow.h"
+#include "shell/unit_part.h"
+
+namespace book {
+
+using platform::Clip;
+using platform::PointerEvent;
+using platform::PointerInfo;
+
+namespace {
+
+Clip* asClip(platform::Item* item) {
+  return item && item->kind() == platform::Item::Kind::Clip ? static_cast<Clip*>(item) : nullptr;
+}
+
+// A menu button acts on the press and takes the pointer as a whole, so that its caption is no target
+// of its own and the handlers always receive the button.
+template <class C>
+void wireMenuButton(Clip& button, C* owner, void (C::*press)(const PointerInfo&),
+                    void (C::*over)(const PointerInfo&), void (C::*out)(const PointerInfo&)) {
+  button.on(PointerEvent::Press, owner, press);
+  button.setHandCursor(true);
+  button.setMouseChildren(false);
+  button.on(PointerEvent::RollOver, owner, over);
+  button.on(PointerEvent::RollOut, owner, out);
+}
+
+}  // namespace
+
+void unitButtonOver(platform::Item& button, PreparedSound& pop) {
+  hoverGrow(button);
+  if (Clip* clip = asClip(&button)) clip->gotoAndStop(2);
+  button.runtime().audio().stopAll();
+  pop.play();
+}
+
+void unitButtonOut(platform::Item& button) {
+  hoverShrink(button);
+  if (Clip* clip = asClip(&button)) clip->gotoAndStop(1);
+}
+
+// ------------------------------------------------------------------------------------------ UnitMenu
+
+UnitMenu::UnitMenu(Clip& clip) : Component(clip) {
+  clip.setFrameAction(1, [this] { start(); });
+}
+
+void UnitMenu::start() {
+  clip().stop();
+  unitNum = 4;
+  mySound0.prepare(runtime().audio(), kPopSound);
+  for (int i = 0; i < unitNum; ++i) {
+    if (Clip* button = clip().requireClip("btn" + std::to_string(i))) {
+      wireMenuButton(*button, this, &UnitMenu::navgationUnits, &UnitMenu::over, &UnitMenu::out);
+    }
+  }
+}
+
+void UnitMenu::navgationUnits(const PointerInfo& e) {
+  std::optional<int> n = e.currentTarget ? controlNumber(e.currentTarget->name(), "btn") : std::nullopt;
+  if (!n) return;
+  currentClickedUnitNum = *n + 1;
+  if (Clip* container = clip().parent()) container->gotoAndStop(2);
+}
+
+void UnitMenu::over(const PointerInfo& e) {
+  if (e.currentTarget) unitButtonOver(*e.currentTarget, mySound0);
+}
+
+void UnitMenu::out(const PointerInfo& e) {
+  if (e.currentTarget) unitButtonOut(*e.currentTarget);
+}
+
+// ------------------------------------------------------------------------------------ ShellContainer
+
+ShellContainer::ShellContainer(Clip& clip) : Component(clip) {
+  clip.setFrameAction(1, [this] { this->clip().stop(); });
+  clip.setFrameAction(2, [this] { showBook(); });
+}
+
+void ShellContainer::showBook() {
+  clip().stop();
+  mySound0.prepare(runtime().audio(), kPopSound);
+  // The viewer that frame 2 brought has started already (children before parents); its home button
+  // is wired here, by the container that it sends back to the unit menu.
+  Clip* viewer = clip().requireClip("exer");
+  if (!viewer) return;
+  if (Clip* home = viewer->requireClip("home_btn")) {
+    wireMenuButton(*home, this, &ShellContainer::homePage, &ShellContainer::over, &ShellContainer::out);
+  }
+}
+
+void ShellContainer::homePage(const PointerInfo&) {
+  runtime().audio().stopAll();
+  clip().gotoAndStop(1);
+}
+
+void ShellContainer::over(const PointerInfo& e) {
+  if (e.currentTarget) unitButtonOver(*e.currentTarget, mySound0);
+}
+
+void ShellContainer::out(const PointerInfo& e) {
+  if (e.currentTarget) unitButtonOut(*e.currentTarget);
+}
+
+}  // namespace book

@@ -1,0 +1,77 @@
+#include "shell/feedback_panel.h"
+
+#include <array>
+
+#include "shell/narration.h"
+
+namespace book {
+
+namespace {
+
+constexpr std::array<PanelRow, 12> kPanels{{
+    {"Good1a", {1, 'a'}, PanelKind::Right},
+    {"Wrong1a", {1, 'a'}, PanelKind::Wrong},
+    {"Good1b", {1, 'b'}, PanelKind::Right},
+    {"Wrong1b", {1, 'b'}, PanelKind::Wrong},
+    {"Good2a", {2, 'a'}, PanelKind::Right},
+    {"Wrong2a", {2, 'a'}, PanelKind::Wrong},
+    {"Good3a", {3, 'a'}, PanelKind::Right},
+    {"Wrong3a", {3, 'a'}, PanelKind::Wrong},
+    {"Good3b", {3, 'b'}, PanelKind::Right},
+    {"Wrong3b", {3, 'b'}, PanelKind::Wrong},
+    {"Good4a", {4, 'a'}, PanelKind::Right},
+    {"Wrong4a", {4, 'a'}, PanelKind::Wrong},
+}};
+
+}  // namespace
+
+std::span<const PanelRow> panelTable() {
+  return kPanels;
+}
+
+const PanelRow* findPanel(std::string_view symbol) {
+  for (const PanelRow& row : kPanels) {
+    if (symbol == row.symbol) return &row;
+  }
+  return nullptr;
+}
+
+FeedbackPanel::FeedbackPanel(platform::Clip& clip, const PanelRow& row) : Component(clip), row_(row) {
+  // A right panel has no action on frame 1: it plays on to frame 2 at the next display tick.
+  if (row_.kind == PanelKind::Wrong) clip.setFrameAction(1, [this] { this->clip().stop(); });
+  clip.setFrameAction(2, [this] { arriveAtFrame2(); });
+}
+
+void FeedbackPanel::arriveAtFrame2() {
+  clip().stop();
+  playOneShot(runtime().audio(), row_.kind == PanelKind::Right ? kTrueSound : kFalseSound);
+}
+
+platform::Owned<platform::Clip> makePanel(platform::Runtime& runtime, std::string_view symbol) {
+  return runtime.create(symbol);
+}
+
+platform::Weak<platform::Clip> placePanel(platform::Clip& exercise, platform::Owned<platform::Clip> panel,
+                                          double x, double y) {
+  if (!panel) return {};
+  panel->setPosition(x, y);
+  panel->setVisible(true);
+  return exercise.add(std::move(panel)).weak<platform::Clip>();
+}
+
+void showPanelFrame(platform::Clip& panel, int frame, bool play) {
+  if (play) {
+    panel.gotoAndPlay(frame);
+  } else {
+    panel.gotoAndStop(frame);
+  }
+}
+
+void removePanel(platform::Weak<platform::Clip>& panel) {
+  if (platform::Clip* p = panel.get()) {
+    if (platform::Clip* parent = p->parent()) parent->removeChild(*p);
+  }
+  panel.reset();
+}
+
+}  // namespace book

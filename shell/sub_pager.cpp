@@ -1,0 +1,53 @@
+#include "shell/sub_pager.h"
+
+#include <string>
+
+#include "platform/runtime.h"
+#include "shell/narration.h"
+
+namespace book {
+
+using platform::Clip;
+using platform::PointerEvent;
+using platform::PointerInfo;
+
+SubPager::SubPager(Clip& clip, const SubPagerRow& row) : PageTurner(clip), row_(row) {
+  clip.setFrameAction(1, [this] { start(); });
+}
+
+void SubPager::start() {
+  clip().stop();
+  startArrows();
+  runtime().audio().stopAll();
+  initi();
+}
+
+void SubPager::initi() {
+  arrowHandCursors();
+  // The next arrow keeps the look it has: live when the sub-pager is made.
+  disableArrow(back_mc);
+  if (Clip* next = next_mc.get()) next->on(PointerEvent::Click, this, &SubPager::nextFun);
+  if (Clip* back = back_mc.get()) back->on(PointerEvent::Click, this, &SubPager::backFun);
+}
+
+void SubPager::nextFun(const PointerInfo&) {
+  if (row_.nextStopsFirst) runtime().audio().stopAll();
+  playOneShot(runtime().audio(), std::string(row_.clickFile));
+  arrowHandCursors();
+  // What the new sub-page brings starts after the click; a stop of every sound there cuts it.
+  turnTo(clip().currentFrame() + 1);
+  int frame = clip().currentFrame();
+  if (frame == clip().totalFrames()) disableArrow(next_mc);
+  if (frame != 1) enableArrow(back_mc);
+}
+
+void SubPager::backFun(const PointerInfo&) {
+  // The turn comes first: whatever the new sub-page started (and, on frame 1, the sub-pager's own
+  // stop) is cut by the stop that follows, so the click is heard alone.
+  turnTo(clip().currentFrame() - 1);
+  runtime().audio().stopAll();
+  playOneShot(runtime().audio(), std::string(row_.clickFile));
+  if (clip().currentFrame() != clip().totalFrames()) enableArrow(next_mc);
+}
+
+}  // namespace book

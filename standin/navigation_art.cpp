@@ -1,0 +1,243 @@
+// The stand-in of the navigation: the book container, the unit menu, the unit viewer, the part menus,
+// the lesson pagers and the sub-pagers, with the unit, part and page titles they speak. Which pagers,
+// sub-pagers and sound files exist comes from the components' own tables.
+#include <map>
+#include <string>
+
+#include "shell/lesson_pager.h"
+#include "shell/sub_pager.h"
+#include "shell/unit_part.h"
+#include "shell/unit_viewer.h"
+#include "standin/builder.h"
+
+namespace standin {
+
+namespace {
+
+using platform::Keyframe;
+using platform::Placing;
+using platform::TextDef;
+
+constexpr const char* kUnitTitles[] = {"Life Science", "Science and Technology", "Physical Science",
+                                       "Environmental Science"};
+
+// The artwork's side of each lesson pager: how many pages it has and where sections 1 and 2 begin.
+struct PagerArt {
+  int frames;
+  int fr1, fr2;
+};
+const std::map<std::string, PagerArt, std::less<>> kPagerArt = {
+    {"Unit1_A", {18, 8, 13}}, {"Unit1_B", {10, 3, 7}},  {"Unit2_A", {14, 5, 10}},
+    {"Unit3_A", {10, 4, 7}},  {"Unit3_B", {14, 6, 10}}, {"Unit4_A", {13, 5, 9}},
+};
+
+// The frame of its lesson pager on which each sub-pager stands.
+const std::map<std::string, int, std::less<>> kSubPagerFrame = {
+    {"Symbol3copy4_39", 4},        {"Symbol3copy4_41", 3},        {"Symbol4copy6copy4_207", 5},
+    {"Symbol4copy6copy17_446", 8}, {"Symbol4copy6copy10_128", 5},
+};
+
+// Part buttons are the same size in the middle of frame 1 and as tabs in the top strip: the hover sets
+// their scale, so the frames may only move them.
+constexpr double kPartW = 190, kPartH = 54;
+constexpr double kTabY = 30;
+constexpr double kTabX[] = {805, 1005};
+
+Placing at(double x, double y) {
+  Placing p;
+  p.x = x;
+  p.y = y;
+  return p;
+}
+
+Color kInk = rgb(0x202020);
+Color kLit = rgb(0xf0a020);
+
+// A unit button: "Unit N" over the unit's title, resting and lit looks, origin at the centre.
+void addUnitButton(Library& library, int unit, Color rest) {
+  const double w = 420, h = 150;
+  SymbolBuilder b(library, "UnitButton" + std::to_string(unit), 2);
+  b.stopOnAll();
+  b.roundRect(-w / 2, -h / 2, w, h, 24, rest, 1, 1);
+  b.roundRect(-w / 2, -h / 2, w, h, 24, kLit, 2, 2);
+  Placement& number = b.text("Unit " + std::to_string(unit), -w / 2, -48, w, 44, 34, rgb(0xffffff), 1, 0, {},
+                             TextDef::Align::Center);
+  number.text.bold = true;
+  b.text(kUnitTitles[unit - 1], -w / 2, 8, w, 34, 24, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
+}
+
+void addUnitMenu(Library& library) {
+  const unsigned colours[] = {0x3f9b4f, 0x3b7dd8, 0x8e5cc4, 0x2a9d8f};
+  for (int unit = 1; unit <= 4; ++unit)
+    addUnitButton(library, unit, rgb(colours[unit - 1]));
+
+  SymbolBuilder b(library, "Pellory1Vk44_8", 1);
+  b.rect(0, 0, 1280, 800, rgb(0xf4f1e8));
+  Placement& heading = b.text("Choose a unit", 0, 120, 1280, 56, 44, kInk, 1, 0, {}, TextDef::Align::Center);
+  heading.text.bold = true;
+  // The rows leave free the band where the exit dialog shows its answers (y 442..498), so that closing
+  // the dialog does not leave the pointer over a unit button.
+  const double xs[] = {410, 870}, ys[] = {300, 600};
+  for (int i = 0; i < 4; ++i) {
+    b.clip("btn" + std::to_string(i), "UnitButton" + std::to_string(i + 1), xs[i % 2], ys[i / 2]);
+  }
+}
+
+// The viewer draws only its title bar and home button: its part menu lies beneath them and draws the
+// page behind everything, which is what covers the unit buttons.
+void addViewer(Library& library) {
+  SymbolBuilder bar(library, "UnitTitleBar", 1);
+  bar.stopOnAll();
+  bar.rect(0, 0, 700, 60, rgb(0x1d2b53));
+  Placement& unit = bar.text("Unit", 20, 12, 70, 36, 26, rgb(0xffffff));
+  unit.text.bold = true;
+  Placement& number = bar.field("numMainTitle", 88, 12, 44, 36, 26);
+  number.text.color = rgb(0xffffff);
+  number.text.bold = true;
+  Placement& title = bar.field("mainTitle", 140, 12, 540, 36, 26);
+  title.text.color = rgb(0xffffff);
+
+  makeButton(library, "HomeButton", "Home", 96, 44, rgb(0x2e9e5b), kLit);
+
+  SymbolBuilder b(library, "Book_data0", 1);
+  b.clip("titel", "UnitTitleBar", 0, 0);
+  b.clip("home_btn", "HomeButton", 1160, 30);
+}
+
+// A plain labelled item with no behaviour.
+void addPlainButton(Library& library, const std::string& symbol, const std::string& caption) {
+  SymbolBuilder b(library, symbol, 1);
+  b.stopOnAll();
+  b.roundRect(-60, -20, 120, 40, 10, rgb(0xb8b4aa));
+  b.text(caption, -60, -11, 120, 24, 16, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
+}
+
+void addPartMenus(Library& library) {
+  makeButton(library, "PartButtonA", "Part A", kPartW, kPartH, rgb(0x3b7dd8), kLit);
+  makeButton(library, "PartButtonB", "Part B", kPartW, kPartH, rgb(0x8e5cc4), kLit);
+  addPlainButton(library, "ToReview", "Review");
+  addPlainButton(library, "ToStudy", "Study");
+  addPlainButton(library, "ToWork", "Work");
+
+  for (const book::PartMenuRow& row : book::kPartMenus) {
+    SymbolBuilder b(library, std::string(row.symbol), row.unitNum + 1);
+    b.rect(0, 0, 1280, 800, rgb(0xf7f4ec));
+    b.rect(0, 0, 1280, 60, rgb(0x2c3e66));
+    Placement& heading =
+        b.text("Choose a part", 0, 250, 1280, 50, 38, kInk, 1, 1, {}, TextDef::Align::Center);
+    heading.text.bold = true;
+    // While a part is open its tab stands on a lit plate, so that the pupil sees which part this is.
+    for (int i = 0; i < row.unitNum; ++i) {
+      b.roundRect(kTabX[i] - kPartW / 2 - 5, 0, kPartW + 10, 60, 10, kLit, i + 2, i + 2);
+    }
+    for (int i = 0; i < row.unitNum; ++i) {
+      double middle = row.unitNum == 1 ? 640 : 530 + 220 * i;
+      Placement& button =
+          b.clip("btn" + std::to_string(i), i == 0 ? "PartButtonA" : "PartButtonB", middle, 400);
+      button.keys.push_back(Keyframe{2, at(kTabX[i], kTabY)});
+    }
+    if (row.unit != 1) {
+      b.clip("BtnToRev", "ToReview", 500, 640, 1, 1);
+      b.clip("BtnToStu", "ToStudy", 640, 640, 1, 1);
+      b.clip("BtnToWork", "ToWork", 780, 640, 1, 1);
+    }
+  }
+}
+
+// An arrow of a page turner: a plate with a pointing triangle and its caption, origin at the centre.
+void addArrow(Library& library, const std::string& symbol, bool forward, double w, double h) {
+  SymbolBuilder b(library, symbol, 1);
+  b.stopOnAll();
+  b.roundRect(-w / 2, -h / 2, w, h, h / 4, rgb(0x3b7dd8));
+  double tip = forward ? w / 2 - 8 : -w / 2 + 8, base = forward ? w / 2 - 26 : -w / 2 + 26;
+  b.polygon({{base, -h / 2 + 9}, {tip, 0}, {base, h / 2 - 9}}, rgb(0xffffff));
+  double textX = forward ? -w / 2 + 6 : -w / 2 + 28;
+  b.text(forward ? "Next" : "Back", textX, -11, w - 34, 24, std::min(18.0, h * 0.4), rgb(0xffffff), 1, 0, {},
+         TextDef::Align::Center);
+}
+
+void addSubPagers(Library& library) {
+  addArrow(library, "SubPagerBack", false, 100, 40);
+  addArrow(library, "SubPagerNext", true, 100, 40);
+  for (const book::SubPagerRow& row : book::kSubPagers) {
+    constexpr int kFrames = 3;
+    SymbolBuilder b(library, std::string(row.symbol), kFrames);
+    b.roundRect(0, 0, 560, 560, 14, rgb(0xeef4fb));
+    b.frameRect(0, 0, 560, 560, rgb(0x8aa4c8), 2);
+    b.rect(0, 490, 560, 70, rgb(0xdde7f4));
+    for (int f = 1; f <= kFrames; ++f) {
+      b.text("Sub-page " + std::to_string(f) + " of " + std::to_string(kFrames), 140, 512, 280, 24, 16, kInk,
+             f, f, {}, TextDef::Align::Center);
+    }
+    b.clip("back_mc", "SubPagerBack", 70, 525);
+    b.clip("next_mc", "SubPagerNext", 490, 525);
+  }
+}
+
+void addLessonPagers(Library& library) {
+  addArrow(library, "PagerBack", false, 120, 50);
+  addArrow(library, "PagerNext", true, 120, 50);
+  for (int k = 0; k < 3; ++k) {
+    makeButton(library, "SectionButton" + std::to_string(k + 1), "Section " + std::to_string(k + 1), 110, 44,
+               rgb(0x6b7a99), kLit);
+  }
+  for (const book::LessonPagerRow& row : book::kLessonPagers) {
+    const PagerArt& art = kPagerArt.at(std::string(row.symbol));
+    SymbolBuilder b(library, std::string(row.symbol), art.frames);
+    b.label(1, "fr0").label(art.fr1, "fr1").label(art.fr2, "fr2");
+    b.rect(0, 70, 1280, 730, rgb(0xfffdf7));
+    b.rect(0, 725, 1280, 75, rgb(0xe6e0d0));
+    for (int f = 1; f <= art.frames; ++f) {
+      b.text("Page " + std::to_string(f), 200, 748, 200, 24, 16, kInk, f, f);
+    }
+    b.clip("back_mc", "PagerBack", 110, 760);
+    b.clip("next_mc", "PagerNext", 1100, 755);
+    for (int k = 0; k < 3; ++k) {
+      b.clip("btn" + std::to_string(k), "SectionButton" + std::to_string(k + 1), 520 + 120 * k, 760);
+    }
+    for (const book::SubPagerRow& sub : book::kSubPagers) {
+      if (sub.part.lessonPager() != row.symbol) continue;
+      int frame = kSubPagerFrame.at(std::string(sub.symbol));
+      b.clip("sub", std::string(sub.symbol), 660, 90, frame, frame);
+    }
+  }
+}
+
+void addContainer(Library& library) {
+  // Replaces the shell's placeholder of the same name.
+  SymbolBuilder b(library, "Pellory1Vk45_7", 2);
+  b.clip("index", "Pellory1Vk44_8", 0, 0, 1, 2);
+  b.clip("exer", "Book_data0", 0, 0, 2, 2);
+}
+
+void addTitleSounds(SoundList& sounds) {
+  for (int unit = 1; unit <= 4; ++unit) {
+    sounds.add(std::string(book::kUnitTitleFolder) + "btn" + std::to_string(unit) + ".mp3",
+               "Unit " + std::to_string(unit) + ". " + kUnitTitles[unit - 1]);
+  }
+  for (const book::PartMenuRow& row : book::kPartMenus) {
+    for (int n = 1; n <= row.unitNum; ++n)
+      sounds.add(row.titleFile(n), n == 1 ? "Part A" : "Part B");
+  }
+  for (const book::LessonPagerRow& row : book::kLessonPagers) {
+    for (int f = row.firstNarrated; f <= row.lastNarrated; ++f) {
+      if (row.narrated(f)) sounds.add(row.titleFile(f), "Page " + std::to_string(f));
+    }
+  }
+  // The older copy of the arrow click, pitched apart from the other so that the two can be told apart.
+  sounds.add(book::kOldButtonSound, "tone:520:90");
+}
+
+}  // namespace
+
+void addNavigationArt(Library& library, SoundList& sounds) {
+  addUnitMenu(library);
+  addViewer(library);
+  addPartMenus(library);
+  addSubPagers(library);
+  addLessonPagers(library);
+  addContainer(library);
+  addTitleSounds(sounds);
+}
+
+}  // namespace standin
