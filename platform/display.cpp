@@ -201,6 +201,8 @@ bool ShapeItem::hitsContent(Point p) const {
 PictureItem::PictureItem(Runtime& runtime, PictureDef picture)
     : Item(runtime, Kind::Picture), picture_(std::move(picture)) {}
 
+// FIXME: a picture written without its size is drawn at its own size but measures and hits as 0 x 0 here,
+// since the runtime does not open picture files; the artwork format asks converters to write the size.
 Rect PictureItem::localBounds() const { return {0, 0, picture_.w, picture_.h}; }
 
 bool PictureItem::hitsContent(Point p) const { return localBounds().contains(p); }

@@ -27,14 +27,26 @@ int main(int argc, char** argv) {
     // Only rewritten when changed, so that the sound step and the tests do not rerun needlessly.
     std::ifstream in(path, std::ios::binary);
     std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
     if (old == text) return true;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return bool(out);
   };
-  if (!write(dir / "artwork.json", json) || !write(dir / "standin-sounds.tsv", sounds.tsv())) {
+  auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Real artwork put in place of the stand-in is left alone: artwork.json is only written when it is
+  // missing or still the stand-in that an earlier build wrote (kept as standin-artwork.json).
+  std::filesystem::path artwork = dir / "artwork.json", previous = dir / "standin-artwork.json";
+  bool ours = !std::filesystem::exists(artwork) || !std::filesystem::exists(previous) ||
+              read(artwork) == read(previous);
+  if (!write(previous, json) || !write(dir / "standin-sounds.tsv", sounds.tsv()) ||
+      (ours && !write(artwork, json))) {
     std::cerr << "cannot write into " << dir << "\n";
     return 1;
   }
+  if (!ours) std::cerr << "stand-in: " << artwork.string() << " is not the stand-in; it is left as it is\n";
   return 0;
 }
