@@ -47,7 +47,7 @@ struct TextDef {
 };
 
 struct PictureDef {
-  std::string file;  // relative to the artwork file's folder; .svg or .png
+  std::string file;     // relative to the artwork file's folder; .svg or .png
   double w = 0, h = 0;  // drawn size; 0 takes the picture's own size
   friend bool operator==(const PictureDef&, const PictureDef&) = default;
 };

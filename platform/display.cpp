@@ -17,11 +17,14 @@ void ItemDeleter::operator()(Item* item) const {
 Item::Item(Runtime& runtime, Kind kind)
     : runtime_(runtime), kind_(kind), id_(runtime.nextItemId()), alive_(std::make_shared<Item*>(this)) {}
 
-Item::~Item() { *alive_ = nullptr; }
+Item::~Item() {
+  *alive_ = nullptr;
+}
 
 std::string Item::path() const {
   std::vector<const Item*> chain;
-  for (const Item* i = this; i; i = i->parent_) chain.push_back(i);
+  for (const Item* i = this; i; i = i->parent_)
+    chain.push_back(i);
   std::string out;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const Item* i = *it;
@@ -39,23 +42,42 @@ std::string Item::path() const {
 
 bool Item::onStage() const {
   const Item* top = this;
-  while (top->parent_) top = top->parent_;
+  while (top->parent_)
+    top = top->parent_;
   return top == runtime_.root();
 }
 
-void Item::setX(double v) { placing_.x = v, codePlaced_ |= kCodeX; }
-void Item::setY(double v) { placing_.y = v, codePlaced_ |= kCodeY; }
-void Item::setPosition(double x, double y) { placing_.x = x, placing_.y = y, codePlaced_ |= kCodeX | kCodeY; }
-void Item::setScaleX(double v) { placing_.scaleX = v, codePlaced_ |= kCodeScaleX; }
-void Item::setScaleY(double v) { placing_.scaleY = v, codePlaced_ |= kCodeScaleY; }
+void Item::setX(double v) {
+  placing_.x = v, codePlaced_ |= kCodeX;
+}
+void Item::setY(double v) {
+  placing_.y = v, codePlaced_ |= kCodeY;
+}
+void Item::setPosition(double x, double y) {
+  placing_.x = x, placing_.y = y, codePlaced_ |= kCodeX | kCodeY;
+}
+void Item::setScaleX(double v) {
+  placing_.scaleX = v, codePlaced_ |= kCodeScaleX;
+}
+void Item::setScaleY(double v) {
+  placing_.scaleY = v, codePlaced_ |= kCodeScaleY;
+}
 void Item::setScale(double v) {
   placing_.scaleX = placing_.scaleY = v, codePlaced_ |= kCodeScaleX | kCodeScaleY;
 }
-void Item::setRotation(double degrees) { placing_.rotation = degrees, codePlaced_ |= kCodeRotation; }
-void Item::setAlpha(double v) { placing_.alpha = std::clamp(v, 0.0, 1.0), codePlaced_ |= kCodeAlpha; }
+void Item::setRotation(double degrees) {
+  placing_.rotation = degrees, codePlaced_ |= kCodeRotation;
+}
+void Item::setAlpha(double v) {
+  placing_.alpha = std::clamp(v, 0.0, 1.0), codePlaced_ |= kCodeAlpha;
+}
 
-double Item::width() const { return matrix().mapRect(localBounds()).w; }
-double Item::height() const { return matrix().mapRect(localBounds()).h; }
+double Item::width() const {
+  return matrix().mapRect(localBounds()).w;
+}
+double Item::height() const {
+  return matrix().mapRect(localBounds()).h;
+}
 
 void Item::setWidth(double w) {
   Rect b = localBounds();
@@ -70,13 +92,14 @@ void Item::setHeight(double h) {
 Matrix Item::matrix() const {
   double r = placing_.rotation * std::numbers::pi / 180.0;
   double cs = std::cos(r), sn = std::sin(r);
-  return {cs * placing_.scaleX, sn * placing_.scaleX, -sn * placing_.scaleY, cs * placing_.scaleY,
-          placing_.x,          placing_.y};
+  return {cs * placing_.scaleX, sn * placing_.scaleX, -sn * placing_.scaleY,
+          cs * placing_.scaleY, placing_.x,           placing_.y};
 }
 
 Matrix Item::stageMatrix() const {
   Matrix m = matrix();
-  for (const Item* p = parent_; p; p = p->parent_) m = p->matrix() * m;
+  for (const Item* p = parent_; p; p = p->parent_)
+    m = p->matrix() * m;
   return m;
 }
 
@@ -86,7 +109,9 @@ Rect Item::boundsIn(const Item* space) const {
   return m.mapRect(localBounds());
 }
 
-bool Item::overlaps(const Item& other) const { return boundsIn(nullptr).intersects(other.boundsIn(nullptr)); }
+bool Item::overlaps(const Item& other) const {
+  return boundsIn(nullptr).intersects(other.boundsIn(nullptr));
+}
 
 void Item::on(PointerEvent type, HandlerKey key, PointerHandler handler) {
   for (const Handler& h : handlers_) {
@@ -99,7 +124,9 @@ void Item::off(PointerEvent type, HandlerKey key) {
   std::erase_if(handlers_, [&](const Handler& h) { return h.type == type && h.key == key; });
 }
 
-bool Item::hasHandlers(PointerEvent type) const { return handlerCount(type) > 0; }
+bool Item::hasHandlers(PointerEvent type) const {
+  return handlerCount(type) > 0;
+}
 
 std::size_t Item::handlerCount(PointerEvent type) const {
   return std::count_if(handlers_.begin(), handlers_.end(), [&](const Handler& h) { return h.type == type; });
@@ -121,7 +148,8 @@ void Item::runHandlers(const PointerInfo& info) {
 
 // ----------------------------------------------------------------------------------- Shape, picture
 
-ShapeItem::ShapeItem(Runtime& runtime, ShapeDef shape) : Item(runtime, Kind::Shape), shape_(std::move(shape)) {}
+ShapeItem::ShapeItem(Runtime& runtime, ShapeDef shape)
+    : Item(runtime, Kind::Shape), shape_(std::move(shape)) {}
 
 Rect ShapeItem::localBounds() const {
   const ShapeDef& s = shape_;
@@ -190,7 +218,8 @@ bool ShapeItem::hitsContent(Point p) const {
       for (std::size_t i = 1; i < n; ++i) {
         if (segmentDistance(p, s.points[i - 1], s.points[i]) <= reach) return true;
       }
-      if (s.kind == ShapeDef::Kind::Polygon && n >= 2 && segmentDistance(p, s.points[n - 1], s.points[0]) <= reach)
+      if (s.kind == ShapeDef::Kind::Polygon && n >= 2 &&
+          segmentDistance(p, s.points[n - 1], s.points[0]) <= reach)
         return true;
       return false;
     }
@@ -203,9 +232,13 @@ PictureItem::PictureItem(Runtime& runtime, PictureDef picture)
 
 // FIXME: a picture written without its size is drawn at its own size but measures and hits as 0 x 0 here,
 // since the runtime does not open picture files; the artwork format asks converters to write the size.
-Rect PictureItem::localBounds() const { return {0, 0, picture_.w, picture_.h}; }
+Rect PictureItem::localBounds() const {
+  return {0, 0, picture_.w, picture_.h};
+}
 
-bool PictureItem::hitsContent(Point p) const { return localBounds().contains(p); }
+bool PictureItem::hitsContent(Point p) const {
+  return localBounds().contains(p);
+}
 
 // ---------------------------------------------------------------------------------------------- Text
 
@@ -219,7 +252,8 @@ void TextItem::setText(std::string text) {
     // Counted in characters, not bytes: cut at a UTF-8 boundary.
     std::size_t chars = 0, i = 0;
     for (; i < text.size(); ++i) {
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == static_cast<std::size_t>(def_.maxChars))
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+          chars++ == static_cast<std::size_t>(def_.maxChars))
         break;
     }
     text.resize(i);
@@ -230,11 +264,17 @@ void TextItem::setText(std::string text) {
   }
 }
 
-void TextItem::setMaxChars(int n) { def_.maxChars = std::max(0, n); }
+void TextItem::setMaxChars(int n) {
+  def_.maxChars = std::max(0, n);
+}
 
-Rect TextItem::localBounds() const { return {0, 0, def_.w, def_.h}; }
+Rect TextItem::localBounds() const {
+  return {0, 0, def_.w, def_.h};
+}
 
-bool TextItem::hitsContent(Point p) const { return localBounds().contains(p); }
+bool TextItem::hitsContent(Point p) const {
+  return localBounds().contains(p);
+}
 
 // ---------------------------------------------------------------------------------------------- Lines
 
@@ -247,8 +287,8 @@ Rect LineLayer::bounds() const {
   Rect r;
   for (const Segment& s : segments_) {
     double h = s.style.thickness / 2;
-    Rect seg{std::min(s.from.x, s.to.x) - h, std::min(s.from.y, s.to.y) - h, std::abs(s.to.x - s.from.x) + 2 * h,
-             std::abs(s.to.y - s.from.y) + 2 * h};
+    Rect seg{std::min(s.from.x, s.to.x) - h, std::min(s.from.y, s.to.y) - h,
+             std::abs(s.to.x - s.from.x) + 2 * h, std::abs(s.to.y - s.from.y) + 2 * h};
     r = r.united(seg);
   }
   return r;
@@ -283,15 +323,19 @@ std::string Clip::currentLabel() const {
   return std::prev(it)->second;
 }
 
-void Clip::gotoAndStop(int frame) { go(frame, false); }
-void Clip::gotoAndPlay(int frame) { go(frame, true); }
+void Clip::gotoAndStop(int frame) {
+  go(frame, false);
+}
+void Clip::gotoAndPlay(int frame) {
+  go(frame, true);
+}
 
 void Clip::gotoAndStop(std::string_view label) {
   if (auto frame = symbol_->frameOfLabel(label)) {
     go(*frame, false);
   } else {
-    runtime().traceOnce("artwork: symbol \"" + symbolName() + "\" has no frame label \"" + std::string(label) +
-                        "\"");
+    runtime().traceOnce("artwork: symbol \"" + symbolName() + "\" has no frame label \"" +
+                        std::string(label) + "\"");
   }
 }
 
@@ -345,8 +389,9 @@ void Clip::syncChildren() {
   for (std::size_t index = 0; index < placements.size(); ++index) {
     const Placement& p = placements[index];
     if (!p.standsOn(frame_)) continue;
-    bool present = std::any_of(children_.begin(), children_.end(),
-                               [&](const Owned<Item>& c) { return c->placementIndex_ == static_cast<int>(index); });
+    bool present = std::any_of(children_.begin(), children_.end(), [&](const Owned<Item>& c) {
+      return c->placementIndex_ == static_cast<int>(index);
+    });
     if (present) continue;
     Owned<Item> made = makeChild(p, static_cast<int>(index));
     if (!made) continue;
@@ -405,7 +450,8 @@ void Clip::runEntry() {
 void Clip::runPendingChildren() {
   std::vector<Weak<Clip>> fresh;
   for (const Owned<Item>& c : children_) {
-    if (c->kind() == Kind::Clip && static_cast<Clip*>(c.get())->pendingEntry_) fresh.push_back(c->weak<Clip>());
+    if (c->kind() == Kind::Clip && static_cast<Clip*>(c.get())->pendingEntry_)
+      fresh.push_back(c->weak<Clip>());
   }
   std::uint64_t serial = serial_;
   for (const Weak<Clip>& w : fresh) {
@@ -425,7 +471,9 @@ void Clip::runFrameAction() {
   action();
 }
 
-Item* Clip::childAt(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+Item* Clip::childAt(std::size_t index) const {
+  return index < children_.size() ? children_[index].get() : nullptr;
+}
 
 Item* Clip::childByName(std::string_view name) const {
   for (const Owned<Item>& c : children_) {
@@ -469,7 +517,9 @@ std::size_t Clip::childIndex(const Item& child) const {
   return children_.size();
 }
 
-Item& Clip::addChild(Owned<Item> child) { return addChildAt(std::move(child), children_.size()); }
+Item& Clip::addChild(Owned<Item> child) {
+  return addChildAt(std::move(child), children_.size());
+}
 
 Item& Clip::addChildAt(Owned<Item> child, std::size_t index) {
   Item& ref = *child;
@@ -507,7 +557,9 @@ void Clip::setChildIndex(Item& child, std::size_t index) {
   children_.insert(children_.begin() + index, std::move(owned));
 }
 
-void Clip::bringToTop(Item& child) { setChildIndex(child, children_.size()); }
+void Clip::bringToTop(Item& child) {
+  setChildIndex(child, children_.size());
+}
 
 bool Clip::contains(const Item& item) const {
   for (const Item* i = &item; i; i = i->parent()) {
@@ -560,7 +612,9 @@ Item* Clip::targetAt(Point local, bool& hit) const {
 
 // ------------------------------------------------------------------------------------------ Registry
 
-void ComponentRegistry::bind(std::string symbol, Factory factory) { factories_[std::move(symbol)] = std::move(factory); }
+void ComponentRegistry::bind(std::string symbol, Factory factory) {
+  factories_[std::move(symbol)] = std::move(factory);
+}
 
 const ComponentRegistry::Factory* ComponentRegistry::find(std::string_view symbol) const {
   auto it = factories_.find(symbol);
@@ -569,7 +623,8 @@ const ComponentRegistry::Factory* ComponentRegistry::find(std::string_view symbo
 
 std::vector<std::string> ComponentRegistry::symbols() const {
   std::vector<std::string> out;
-  for (const auto& [name, f] : factories_) out.push_back(name);
+  for (const auto& [name, f] : factories_)
+    out.push_back(name);
   return out;
 }
 

@@ -12,15 +12,19 @@ Headless::Headless(std::shared_ptr<const Library> library, const ComponentRegist
   runtime_ = std::make_unique<Runtime>(std::move(library), registry, *audio_, host_, sink);
 }
 
-Headless::~Headless() { runtime_.reset(); }
+Headless::~Headless() {
+  runtime_.reset();
+}
 
 void Headless::step(int ticks) {
-  for (int i = 0; i < ticks; ++i) runtime_->tick();
+  for (int i = 0; i < ticks; ++i)
+    runtime_->tick();
 }
 
 void Headless::stepMs(double ms) {
   double until = runtime_->nowMs() + ms - 1e-6;
-  while (runtime_->nowMs() < until) runtime_->tick();
+  while (runtime_->nowMs() < until)
+    runtime_->tick();
 }
 
 bool Headless::traced(std::string_view fragment) const {

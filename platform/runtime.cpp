@@ -6,7 +6,11 @@ namespace platform {
 
 Runtime::Runtime(std::shared_ptr<const Library> library, const ComponentRegistry& registry, Audio& audio,
                  Host& host, TraceSink trace)
-    : library_(std::move(library)), registry_(registry), audio_(audio), host_(host), trace_(std::move(trace)) {}
+    : library_(std::move(library)),
+      registry_(registry),
+      audio_(audio),
+      host_(host),
+      trace_(std::move(trace)) {}
 
 Runtime::~Runtime() {
   // Components may hold items that are not in the tree; they go with the root, before the runtime.
@@ -107,7 +111,8 @@ void Runtime::tick() {
   }
   std::erase_if(frameTicks_, [](const FrameTick& t) { return !t.owner; });
   std::vector<std::shared_ptr<std::function<void()>>> ticksNow;
-  for (const FrameTick& t : frameTicks_) ticksNow.push_back(t.fn);
+  for (const FrameTick& t : frameTicks_)
+    ticksNow.push_back(t.fn);
   for (const auto& fn : ticksNow) {
     // A tick detached by an earlier one this round does not run.
     bool live = std::any_of(frameTicks_.begin(), frameTicks_.end(),
@@ -129,7 +134,8 @@ void Runtime::offEachFrame(HandlerKey key) {
 }
 
 bool Runtime::hasEachFrame(HandlerKey key) const {
-  return std::any_of(frameTicks_.begin(), frameTicks_.end(), [&](const FrameTick& t) { return t.key == key; });
+  return std::any_of(frameTicks_.begin(), frameTicks_.end(),
+                     [&](const FrameTick& t) { return t.key == key; });
 }
 
 Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function<void()> tick) {
@@ -190,7 +196,8 @@ void Runtime::updateHover() {
   if (target == old && (!old || old->onStage())) return;
 
   std::vector<Weak<Item>> chain;
-  for (Item* i = target; i; i = i->parent()) chain.push_back(i->weak<Item>());
+  for (Item* i = target; i; i = i->parent())
+    chain.push_back(i->weak<Item>());
   std::vector<Weak<Item>> oldChain = std::move(hoverChain_);
   hovered_ = target ? target->weak<Item>() : Weak<Item>();
   hoverChain_ = chain;
@@ -214,7 +221,8 @@ void Runtime::dispatch(PointerEvent type, Item* target) {
   if (!target) return;
   DispatchScope scope(*this);
   std::vector<Weak<Item>> chain;
-  for (Item* i = target; i; i = i->parent()) chain.push_back(i->weak<Item>());
+  for (Item* i = target; i; i = i->parent())
+    chain.push_back(i->weak<Item>());
   for (const Weak<Item>& w : chain) {
     Item* i = w.get();
     if (!i) continue;
@@ -249,8 +257,10 @@ void Runtime::pointerUp(Point stage) {
     dispatch(PointerEvent::Click, pressed);
   }
   std::vector<std::shared_ptr<const PointerHandler>> listeners;
-  for (const ReleaseListener& l : releaseListeners_) listeners.push_back(l.fn);
-  for (const auto& fn : listeners) (*fn)({PointerEvent::Release, weakTarget.get(), nullptr, pointer_});
+  for (const ReleaseListener& l : releaseListeners_)
+    listeners.push_back(l.fn);
+  for (const auto& fn : listeners)
+    (*fn)({PointerEvent::Release, weakTarget.get(), nullptr, pointer_});
   updateHover();
 }
 
@@ -272,7 +282,9 @@ void Runtime::offReleaseAnywhere(HandlerKey key) {
 
 // ------------------------------------------------------------------------------------------ Lifetime
 
-Runtime::DispatchScope::DispatchScope(Runtime& rt) : rt_(rt) { ++rt_.scopeDepth_; }
+Runtime::DispatchScope::DispatchScope(Runtime& rt) : rt_(rt) {
+  ++rt_.scopeDepth_;
+}
 
 Runtime::DispatchScope::~DispatchScope() {
   if (--rt_.scopeDepth_ == 0) rt_.flushGraveyard();
@@ -288,7 +300,8 @@ void Runtime::dispose(Item* item) {
 
 bool Runtime::discarded(const Item& item) const {
   const Item* top = &item;
-  while (top->parent()) top = top->parent();
+  while (top->parent())
+    top = top->parent();
   return std::find(graveyard_.begin(), graveyard_.end(), top) != graveyard_.end();
 }
 
@@ -297,7 +310,8 @@ void Runtime::flushGraveyard() {
   while (!graveyard_.empty()) {
     std::vector<Item*> batch = std::move(graveyard_);
     graveyard_.clear();
-    for (Item* i : batch) delete i;
+    for (Item* i : batch)
+      delete i;
   }
 }
 

@@ -21,8 +21,8 @@ namespace platform {
 // a test that steps the ticks by hand is deterministic.
 class Runtime {
  public:
-  Runtime(std::shared_ptr<const Library> library, const ComponentRegistry& registry, Audio& audio,
-          Host& host, TraceSink trace);
+  Runtime(std::shared_ptr<const Library> library, const ComponentRegistry& registry, Audio& audio, Host& host,
+          TraceSink trace);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-double linear(double t, double b, double c, double d) { return c * t / d + b; }
+double linear(double t, double b, double c, double d) {
+  return c * t / d + b;
+}
 
 double easeInQuad(double t, double b, double c, double d) {
   t /= d;
@@ -30,7 +32,8 @@ double easeOutElastic(double t, double b, double c, double d) {
 
 Easing easingByName(std::string_view name) {
   std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
   if (lower == "easeoutelastic") return easeOutElastic;
   if (lower == "easein") return easeInQuad;
   if (lower == "easeout") return easeOutQuad;
@@ -40,30 +43,50 @@ Easing easingByName(std::string_view name) {
 
 double tweenValue(const Item& item, TweenProperty property) {
   switch (property) {
-    case TweenProperty::X: return item.x();
-    case TweenProperty::Y: return item.y();
-    case TweenProperty::ScaleX: return item.scaleX();
-    case TweenProperty::ScaleY: return item.scaleY();
-    case TweenProperty::Alpha: return item.alpha();
-    case TweenProperty::Rotation: return item.rotation();
+    case TweenProperty::X:
+      return item.x();
+    case TweenProperty::Y:
+      return item.y();
+    case TweenProperty::ScaleX:
+      return item.scaleX();
+    case TweenProperty::ScaleY:
+      return item.scaleY();
+    case TweenProperty::Alpha:
+      return item.alpha();
+    case TweenProperty::Rotation:
+      return item.rotation();
   }
   return 0;
 }
 
 void setTweenValue(Item& item, TweenProperty property, double value) {
   switch (property) {
-    case TweenProperty::X: item.setX(value); break;
-    case TweenProperty::Y: item.setY(value); break;
-    case TweenProperty::ScaleX: item.setScaleX(value); break;
-    case TweenProperty::ScaleY: item.setScaleY(value); break;
-    case TweenProperty::Alpha: item.setAlpha(value); break;
-    case TweenProperty::Rotation: item.setRotation(value); break;
+    case TweenProperty::X:
+      item.setX(value);
+      break;
+    case TweenProperty::Y:
+      item.setY(value);
+      break;
+    case TweenProperty::ScaleX:
+      item.setScaleX(value);
+      break;
+    case TweenProperty::ScaleY:
+      item.setScaleY(value);
+      break;
+    case TweenProperty::Alpha:
+      item.setAlpha(value);
+      break;
+    case TweenProperty::Rotation:
+      item.setRotation(value);
+      break;
   }
 }
 
-void Tweens::start(Item& item, TweenProperty property, double to, double seconds, Easing easing, double nowMs) {
+void Tweens::start(Item& item, TweenProperty property, double to, double seconds, Easing easing,
+                   double nowMs) {
   if (!easing) easing = linear;
-  std::erase_if(tweens_, [&](const Tween& t) { return !t.item || (t.item.get() == &item && t.property == property); });
+  std::erase_if(tweens_,
+                [&](const Tween& t) { return !t.item || (t.item.get() == &item && t.property == property); });
   double durationMs = std::max(seconds * 1000.0, 0.0);
   if (durationMs <= 0) {
     setTweenValue(item, property, to);

@@ -49,6 +49,8 @@ class PreparedSound {
 };
 
 // A sound made anew at each use and held by nobody afterwards.
-inline void playOneShot(platform::Audio& audio, const std::string& path) { audio.stream(path); }
+inline void playOneShot(platform::Audio& audio, const std::string& path) {
+  audio.stream(path);
+}
 
 }  // namespace book

@@ -7,15 +7,27 @@ namespace book {
 std::string UnitPart::soundFolder() const {
   return "AllUn/un" + std::to_string(unit) + (part == 'b' ? "/soundsb/" : "/sounds/");
 }
-std::string UnitPart::partAFolder() const { return "AllUn/un" + std::to_string(unit) + "/sounds/"; }
-std::string UnitPart::partMenu() const { return "Tab" + std::to_string(unit) + "_1"; }
+std::string UnitPart::partAFolder() const {
+  return "AllUn/un" + std::to_string(unit) + "/sounds/";
+}
+std::string UnitPart::partMenu() const {
+  return "Tab" + std::to_string(unit) + "_1";
+}
 std::string UnitPart::lessonPager() const {
   return "Unit" + std::to_string(unit) + (part == 'b' ? "_B" : "_A");
 }
-std::string UnitPart::rightPanel() const { return "Good" + code(); }
-std::string UnitPart::wrongPanel() const { return "Wrong" + code(); }
-std::string UnitPart::choiceMark() const { return "Selector" + code(); }
-std::string UnitPart::code() const { return std::to_string(unit) + part; }
+std::string UnitPart::rightPanel() const {
+  return "Good" + code();
+}
+std::string UnitPart::wrongPanel() const {
+  return "Wrong" + code();
+}
+std::string UnitPart::choiceMark() const {
+  return "Selector" + code();
+}
+std::string UnitPart::code() const {
+  return std::to_string(unit) + part;
+}
 
 std::optional<UnitPart> unitPartFromCode(std::string_view code) {
   for (const UnitPart& up : kUnitParts) {

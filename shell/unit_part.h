@@ -16,12 +16,12 @@ struct UnitPart {
   std::string soundFolder() const;
   // The part-A folder of the unit, where its part titles lie.
   std::string partAFolder() const;
-  std::string partMenu() const;      // Tab1_1
-  std::string lessonPager() const;   // Unit1_A
-  std::string rightPanel() const;    // Good1a
-  std::string wrongPanel() const;    // Wrong1a
-  std::string choiceMark() const;    // Selector1a
-  std::string code() const;          // "1a"
+  std::string partMenu() const;     // Tab1_1
+  std::string lessonPager() const;  // Unit1_A
+  std::string rightPanel() const;   // Good1a
+  std::string wrongPanel() const;   // Wrong1a
+  std::string choiceMark() const;   // Selector1a
+  std::string code() const;         // "1a"
 
   friend bool operator==(const UnitPart&, const UnitPart&) = default;
 };

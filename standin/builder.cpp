@@ -18,7 +18,8 @@ SymbolBuilder::SymbolBuilder(Library& library, std::string name, int frames) : l
 SymbolBuilder SymbolBuilder::extend(Library& library, std::string_view name) {
   auto it = library.symbols.find(name);
   // The generator runs in a fixed order; a missing symbol here is a fault of the generator itself.
-  if (it == library.symbols.end()) throw std::logic_error("stand-in: no symbol " + std::string(name) + " to extend");
+  if (it == library.symbols.end())
+    throw std::logic_error("stand-in: no symbol " + std::string(name) + " to extend");
   return SymbolBuilder(library, it->second);
 }
 
@@ -33,7 +34,8 @@ SymbolBuilder& SymbolBuilder::stopOn(int frame) {
 }
 
 SymbolBuilder& SymbolBuilder::stopOnAll() {
-  for (int f = 1; f <= def_->frameCount; ++f) def_->stopFrames.insert(f);
+  for (int f = 1; f <= def_->frameCount; ++f)
+    def_->stopFrames.insert(f);
   return *this;
 }
 
@@ -68,8 +70,8 @@ Placement& SymbolBuilder::rect(double x, double y, double w, double h, Color fil
   return add(std::move(p), x, y, first, last);
 }
 
-Placement& SymbolBuilder::frameRect(double x, double y, double w, double h, Color stroke, double width, int first,
-                                    int last, std::string name) {
+Placement& SymbolBuilder::frameRect(double x, double y, double w, double h, Color stroke, double width,
+                                    int first, int last, std::string name) {
   Placement p = shapePlacement(platform::ShapeDef::Kind::Rect, w, h);
   p.shape.stroke = stroke;
   p.shape.strokeWidth = width;
@@ -77,8 +79,8 @@ Placement& SymbolBuilder::frameRect(double x, double y, double w, double h, Colo
   return add(std::move(p), x, y, first, last);
 }
 
-Placement& SymbolBuilder::roundRect(double x, double y, double w, double h, double radius, Color fill, int first,
-                                    int last, std::string name) {
+Placement& SymbolBuilder::roundRect(double x, double y, double w, double h, double radius, Color fill,
+                                    int first, int last, std::string name) {
   Placement p = shapePlacement(platform::ShapeDef::Kind::RoundRect, w, h);
   p.shape.radius = radius;
   p.shape.fill = fill;
@@ -110,8 +112,9 @@ Placement& SymbolBuilder::line(std::vector<platform::Point> points, Color stroke
   return add(std::move(p), 0, 0, first, last);
 }
 
-Placement& SymbolBuilder::text(std::string text, double x, double y, double w, double h, double size, Color color,
-                               int first, int last, std::string name, platform::TextDef::Align align) {
+Placement& SymbolBuilder::text(std::string text, double x, double y, double w, double h, double size,
+                               Color color, int first, int last, std::string name,
+                               platform::TextDef::Align align) {
   Placement p;
   p.kind = Placement::Kind::Text;
   p.name = std::move(name);
@@ -125,8 +128,8 @@ Placement& SymbolBuilder::text(std::string text, double x, double y, double w, d
   return add(std::move(p), x, y, first, last);
 }
 
-Placement& SymbolBuilder::field(std::string name, double x, double y, double w, double h, double size, int first,
-                                int last, bool input, int maxChars) {
+Placement& SymbolBuilder::field(std::string name, double x, double y, double w, double h, double size,
+                                int first, int last, bool input, int maxChars) {
   Placement& p = text("", x, y, w, h, size, rgb(0x101010), first, last, std::move(name));
   p.text.input = input;
   p.text.selectable = input;
@@ -138,7 +141,8 @@ Placement& SymbolBuilder::field(std::string name, double x, double y, double w, 
   return p;
 }
 
-Placement& SymbolBuilder::picture(std::string file, double x, double y, double w, double h, int first, int last) {
+Placement& SymbolBuilder::picture(std::string file, double x, double y, double w, double h, int first,
+                                  int last) {
   Placement p;
   p.kind = Placement::Kind::Picture;
   p.picture.file = std::move(file);
@@ -147,7 +151,8 @@ Placement& SymbolBuilder::picture(std::string file, double x, double y, double w
   return add(std::move(p), x, y, first, last);
 }
 
-Placement& SymbolBuilder::clip(std::string name, std::string symbol, double x, double y, int first, int last) {
+Placement& SymbolBuilder::clip(std::string name, std::string symbol, double x, double y, int first,
+                               int last) {
   Placement p;
   p.kind = Placement::Kind::Clip;
   p.name = std::move(name);
@@ -165,11 +170,14 @@ void makeButton(Library& library, const std::string& symbol, const std::string& 
          platform::TextDef::Align::Center);
 }
 
-void SoundList::add(std::string path, std::string text) { entries_[std::move(path)] = std::move(text); }
+void SoundList::add(std::string path, std::string text) {
+  entries_[std::move(path)] = std::move(text);
+}
 
 std::string SoundList::tsv() const {
   std::string out;
-  for (const auto& [path, text] : entries_) out += path + '\t' + text + '\n';
+  for (const auto& [path, text] : entries_)
+    out += path + '\t' + text + '\n';
   return out;
 }
 

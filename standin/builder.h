@@ -48,8 +48,8 @@ class SymbolBuilder {
                   Color color = rgb(0x202020), int first = 1, int last = 0, std::string name = {},
                   platform::TextDef::Align align = platform::TextDef::Align::Left);
   // A text field the code writes to (or the pupil types into, with `input`).
-  Placement& field(std::string name, double x, double y, double w, double h, double size = 16,
-                   int first = 1, int last = 0, bool input = false, int maxChars = 0);
+  Placement& field(std::string name, double x, double y, double w, double h, double size = 16, int first = 1,
+                   int last = 0, bool input = false, int maxChars = 0);
   Placement& picture(std::string file, double x, double y, double w, double h, int first = 1, int last = 0);
   // An instance of another symbol.
   Placement& clip(std::string name, std::string symbol, double x, double y, int first = 1, int last = 0);

@@ -25,7 +25,8 @@ void BookTest::SetUp() {
 void BookTest::openBook() {
   platform::Clip* intro = book().clip("intro");
   ASSERT_TRUE(intro) << "no intro on the main screen";
-  for (int i = 0; i < 400 && intro->currentFrame() < 95; ++i) book().step();
+  for (int i = 0; i < 400 && intro->currentFrame() < 95; ++i)
+    book().step();
   ASSERT_EQ(intro->currentFrame(), 95);
   ASSERT_TRUE(book().click("intro/play_btn"));
   book().step();

@@ -571,6 +571,22 @@ TEST_P(AutoRewindTest, AReturnToFrame1StopsTheTimerAndFrame2CountsAfresh) {
   EXPECT_EQ(h.runtime().timerCount(), 0u) << "never two timers";
 }
 
+TEST_P(AutoRewindTest, ReachingFrame2AgainWithoutRestingReplacesItsTimer) {
+  Headless& h = boot(4);
+  timed().gotoAndStop(2);
+  h.stepMs(GetParam().periodMs);
+  timed().gotoAndStop(3);
+  timed().gotoAndStop(2);  // a holder shows frame 2 again before the time is up
+  EXPECT_EQ(h.runtime().timerCount(), 1u) << "never two timers";
+  EXPECT_EQ(component().seconds(), 0);
+  h.stepMs(limitMs() - h.runtime().frameMs());
+  EXPECT_EQ(timed().currentFrame(), 2) << "the full time from the second arrival";
+  EXPECT_EQ(component().seconds(), GetParam().tickLimit - 1);
+  h.step();
+  EXPECT_EQ(timed().currentFrame(), 1);
+  EXPECT_EQ(h.runtime().timerCount(), 0u);
+}
+
 TEST_P(AutoRewindTest, SetPlayingItsAnimationEndsOnFrame1AndStaysThere) {
   Headless& h = boot(5, true);
   EXPECT_FALSE(timed().playing()) << "its frame 1 stops it";

@@ -58,7 +58,8 @@ SymbolDef symbol(std::string name, int frames, std::vector<Placement> items = {}
 class Scripted : public Component {
  public:
   using Action = std::function<void(Clip&)>;
-  Scripted(Clip& clip, const std::map<int, Action>& actions, std::vector<std::string>& log) : Component(clip) {
+  Scripted(Clip& clip, const std::map<int, Action>& actions, std::vector<std::string>& log)
+      : Component(clip) {
     for (const auto& [frame, action] : actions) {
       clip.setFrameAction(frame, [this, frame, action, &log] {
         log.push_back(this->clip().symbolName() + "@" + std::to_string(frame));
@@ -72,7 +73,8 @@ class RuntimeTest : public ::testing::Test {
  protected:
   void add(SymbolDef s) { library_.symbols[s.name] = std::move(s); }
   void script(const std::string& symbolName, std::map<int, Scripted::Action> actions) {
-    registry_.bind(symbolName, [this, actions](Clip& c) { return std::make_unique<Scripted>(c, actions, log_); });
+    registry_.bind(symbolName,
+                   [this, actions](Clip& c) { return std::make_unique<Scripted>(c, actions, log_); });
   }
   Headless& boot(const std::string& root) {
     library_.root = root;
@@ -188,7 +190,8 @@ TEST_F(RuntimeTest, ChildMovingItsParentDuringEntryEndsTheOlderEntry) {
   log_.clear();
   root().gotoAndStop(2);
   EXPECT_EQ(root().currentFrame(), 3);
-  EXPECT_EQ(log_, (std::vector<std::string>{"Kicker@1", "Root@3"})) << "frame 2's action is stale and does not run";
+  EXPECT_EQ(log_, (std::vector<std::string>{"Kicker@1", "Root@3"}))
+      << "frame 2's action is stale and does not run";
 }
 
 TEST_F(RuntimeTest, ChildrenAddedByCodeStayAcrossFrames) {
@@ -246,7 +249,8 @@ TEST_F(RuntimeTest, HandlerIsAttachedOnceAndDetachingAnAbsentOneDoesNothing) {
     void hit(const PointerInfo&) { ++n; }
   } counter;
   root().off(PointerEvent::Click, &counter, &Counter::hit);
-  for (int i = 0; i < 3; ++i) root().on(PointerEvent::Click, &counter, &Counter::hit);
+  for (int i = 0; i < 3; ++i)
+    root().on(PointerEvent::Click, &counter, &Counter::hit);
   EXPECT_EQ(root().handlerCount(PointerEvent::Click), 1u);
   h.clickAt({50, 50});
   EXPECT_EQ(counter.n, 1);
@@ -260,14 +264,15 @@ class PointerTest : public RuntimeTest {
   void SetUp() override {
     add(symbol("Button", 1, {box(0, 0, 50, 50)}));
     // "under" lies beneath "over", which covers its right half.
-    add(symbol("Root", 1, {box(0, 0, 400, 300), clipItem("under", "Button", 1, 1, 100, 100),
-                           clipItem("over", "Button", 1, 1, 125, 100)}));
+    add(symbol("Root", 1,
+               {box(0, 0, 400, 300), clipItem("under", "Button", 1, 1, 100, 100),
+                clipItem("over", "Button", 1, 1, 125, 100)}));
     Headless& h = boot("Root");
     under = h.clip("under");
     over = h.clip("over");
     for (Clip* c : {under, over, &root()}) {
-      for (PointerEvent e : {PointerEvent::Press, PointerEvent::Release, PointerEvent::Click, PointerEvent::RollOver,
-                             PointerEvent::RollOut, PointerEvent::Leave}) {
+      for (PointerEvent e : {PointerEvent::Press, PointerEvent::Release, PointerEvent::Click,
+                             PointerEvent::RollOver, PointerEvent::RollOut, PointerEvent::Leave}) {
         c->on(e, HandlerKey{c, {static_cast<std::uintptr_t>(e)}}, [this, c, e](const PointerInfo& info) {
           events.push_back(c->path() + ":" + name(e) + (info.target ? "<" + info.target->path() : ""));
         });
@@ -304,7 +309,8 @@ TEST_F(PointerTest, ClickNeedsPressAndReleaseOnTheSameItem) {
   Headless& h = *headless_;
   h.pressAt({110, 120});
   h.releaseAt({140, 120});
-  for (const std::string& e : take()) EXPECT_EQ(e.find(":click"), std::string::npos) << e;
+  for (const std::string& e : take())
+    EXPECT_EQ(e.find(":click"), std::string::npos) << e;
 }
 
 TEST_F(PointerTest, SwitchesDecideWhatTakesThePointer) {
@@ -353,7 +359,8 @@ TEST(Easing, ElasticOvershootsAndSettles) {
   EXPECT_DOUBLE_EQ(easeOutElastic(0, 1, 0.1, 1000), 1);
   EXPECT_DOUBLE_EQ(easeOutElastic(1000, 1, 0.1, 1000), 1.1);
   double peak = 0;
-  for (int t = 0; t <= 1000; t += 10) peak = std::max(peak, easeOutElastic(t, 1, 0.1, 1000));
+  for (int t = 0; t <= 1000; t += 10)
+    peak = std::max(peak, easeOutElastic(t, 1, 0.1, 1000));
   EXPECT_GT(peak, 1.1) << "passes the target";
   EXPECT_NEAR(easeOutElastic(900, 1, 0.1, 1000), 1.1, 0.002) << "settles";
   EXPECT_EQ(easingByName("easeoutelastic"), &easeOutElastic);
