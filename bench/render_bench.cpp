@@ -245,13 +245,7 @@ struct Floor {
   }
 
   void collect(const platform::Runtime& rt, int w, int h) {
-    context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
+    context = platform::newTextContext();
     const platform::Library& lib = rt.library();
     fit = platform::StageFit::of(lib.stageWidth, lib.stageHeight, w, h);
     background = lib.background;

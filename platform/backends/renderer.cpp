@@ -13,6 +13,20 @@
 
 namespace platform {
 
+PangoContext* newTextContext() {
+  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  // Unhinted, with unrounded glyph positions: a layout then has the same proportions at every scale,
+  // so it is made once in stage units and drawn under any matrix.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  return context;
+}
+
 StageFit StageFit::of(double stageWidth, double stageHeight, int surfaceWidth, int surfaceHeight) {
   StageFit fit;
   if (stageWidth <= 0 || stageHeight <= 0 || surfaceWidth <= 0 || surfaceHeight <= 0) return fit;
@@ -244,16 +258,7 @@ struct CairoRenderer::Impl {
   cairo_t* cr = nullptr;
 
   explicit Impl(TraceSink t) : trace(std::move(t)) {
-    context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    // Unhinted, with unrounded glyph positions: a layout then has the same proportions at every scale,
-    // so it is made once in stage units and drawn under any matrix.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
+    context = newTextContext();
   }
   ~Impl() {
     layouts.clear();

@@ -10,7 +10,12 @@
 #include "platform/geometry.h"
 #include "platform/runtime.h"
 
+typedef struct _PangoContext PangoContext;
+
 namespace platform {
+
+// The text context of every drawing of the book (owned by the caller: g_object_unref).
+PangoContext* newTextContext();
 
 // Where the stage stands in a surface: scaled to fit with its proportions kept and centred; what is
 // left over on two sides are the bars. Offsets are whole pixels so that the stage's edges are sharp.

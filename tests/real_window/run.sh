@@ -54,9 +54,18 @@ expect_trace() {
   for _ in $(seq 1 50); do grep -qF -- "$1" "$work/stderr" && return 0; sleep 0.1; done
   fail "no trace line with: $1"
 }
-# Seconds of audible output in the mixed stream so far (RMS over the whole file).
+# RMS level of the mixed output, over the whole file or from a byte offset on.
 audible() {
-  sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$work/audio.raw" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
+  tail -c +"$(( ${1:-0} + 1 ))" "$work/audio.raw" >"$work/segment.raw"
+  sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$work/segment.raw" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
+}
+mark() { stat -c %s "$work/audio.raw"; }
+# Something was heard since the mark: the disk driver writes the mix in real time.
+heard_since() {
+  sleep 0.8
+  local level
+  level=$(audible "$1")
+  awk -v l="$level" 'BEGIN { exit !(l > 0.0005) }' || fail "$2: nothing was heard (RMS $level)"
 }
 move() { xdotool mousemove "$1" "$2"; sleep 0.15; }
 clickat() { move "$1" "$2"; xdotool mousedown 1; sleep 0.05; xdotool mouseup 1; sleep 0.3; }
@@ -70,8 +79,10 @@ sleep 4.5
 shot intro
 [ "$(differ intro_early intro | cut -c1-4)" != "0" ] || fail "the intro does not move"
 read -r px py < <(where "AppShell@1/intro@95/play_btn")
+at=$(mark)
 move "$px" "$py"
 expect_trace "sound: play AllUn/effect/pop.mp3"
+heard_since "$at" "the pop of the play button"
 clickat "$px" "$py"
 sleep 0.5
 shot menu
@@ -79,8 +90,10 @@ awk -v d="$(differ intro menu)" 'BEGIN { exit !(d > 0.02) }' || fail "the screen
 
 # A unit: pressed, the viewer speaks the unit title.
 read -r ux uy < <(where "AppShell@2/book@1/index/btn0")
+at=$(mark)
 clickat "$ux" "$uy"
 expect_trace "sound: play AllUn/un1/sounds/btn1.mp3"
+heard_since "$at" "the unit title"
 sleep 0.5
 shot unit
 awk -v d="$(differ menu unit)" 'BEGIN { exit !(d > 0.02) }' || fail "the unit viewer does not show"
@@ -88,26 +101,33 @@ awk -v d="$(differ menu unit)" 'BEGIN { exit !(d > 0.02) }' || fail "the unit vi
 # Part A: its pager shows and the part title is heard.
 # The part menu, the pager and the exit dialog are added by code at the origin of their holders.
 read -r ax ay < <(where "Tab1_1@1/btn0")
+at=$(mark)
 clickat "$ax" "$ay"
 expect_trace "sound: play AllUn/un1/sounds/part1.mp3"
+heard_since "$at" "the part title"
 sleep 0.5
 shot part
 
 # Two pages forward with the next arrow: the page titles are heard.
 read -r nx ny < <(where "Unit1_A@1/next_mc")
+at=$(mark)
 clickat "$nx" "$ny"
 expect_trace "page: Unit1_A frame 2"
 expect_trace "sound: play AllUn/un1/sounds/menu1.mp3"
+heard_since "$at" "the title of page 2"
 shot page2
+at=$(mark)
 clickat "$nx" "$ny"
 expect_trace "page: Unit1_A frame 3"
 expect_trace "sound: play AllUn/un1/sounds/menu2.mp3"
+heard_since "$at" "the title of page 3"
 shot page3
 awk -v d="$(differ page2 page3)" 'BEGIN { exit !(d > 0.005) }' || fail "the second page looks like the first"
 
 # Home: every sound stops and the unit menu is back.
 read -r hx hy < <(where "Book_data0/home_btn")
 clickat "$hx" "$hy"
+expect_trace "sound: stop all"
 move 5 790
 sleep 1.2
 shot home
