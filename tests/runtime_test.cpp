@@ -406,6 +406,31 @@ TEST_F(RuntimeTest, TimersTickPerPeriodAndDieWithTheirOwner) {
   EXPECT_EQ(rt.timerCount(), 0u);
 }
 
+TEST_F(RuntimeTest, ATimerDueInTheTickThatDiscardsItsOwnerDoesNotFire) {
+  add(symbol("Leaf", 1));
+  // A playing holder whose frame 2 no longer carries the leaf: its step to frame 2 discards the leaf.
+  SymbolDef holder = symbol("Root", 2, {clipItem("leaf", "Leaf", 1, 1)});
+  holder.stopFrames = {2};
+  add(holder);
+  Headless& h = boot("Root");  // 100 ms per tick
+  ASSERT_NE(h.clip("leaf"), nullptr);
+
+  int fired = 0;
+  bool firedOffStage = false;
+  Weak<Item> leafItem = h.find("leaf")->weak<Item>();
+  // Due at the first tick, the tick in which the root steps on to frame 2.
+  h.runtime().startTimer(*h.find("leaf"), 100, [&] {
+    ++fired;
+    if (Item* i = leafItem.get(); i && !i->onStage()) firedOffStage = true;
+  });
+  h.step();
+  EXPECT_EQ(root().currentFrame(), 2);
+  EXPECT_FALSE(leafItem) << "the discarded leaf is destroyed at the end of the tick";
+  EXPECT_FALSE(firedOffStage) << "a discarded owner's timer must not run";
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(h.runtime().timerCount(), 0u);
+}
+
 TEST_F(RuntimeTest, FaultsInUseAreTracedNotFatal) {
   add(symbol("Root", 2));
   Headless& h = boot("Root");
