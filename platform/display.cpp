@@ -361,8 +361,9 @@ void Clip::go(int frame, bool play) {
   std::uint64_t serial = ++serial_;
   syncChildren();
   runPendingChildren();
-  // A frame action of a new child may have moved this clip on already; that move ran its own actions.
-  if (serial != serial_) return;
+  // A frame action of a new child may have moved this clip on already (that move ran its own actions),
+  // or moved an ancestor to a frame that discards this clip: what is gone runs nothing more.
+  if (serial != serial_ || runtime().discarded(*this)) return;
   runFrameAction();
 }
 
@@ -443,7 +444,7 @@ void Clip::runEntry() {
   pendingEntry_ = false;
   std::uint64_t serial = serial_;
   runPendingChildren();
-  if (serial != serial_) return;
+  if (serial != serial_ || runtime().discarded(*this)) return;
   runFrameAction();
 }
 
@@ -458,7 +459,7 @@ void Clip::runPendingChildren() {
     Clip* c = w.get();
     if (!c || !c->pendingEntry_) continue;
     c->runEntry();
-    if (serial != serial_) return;
+    if (serial != serial_ || runtime().discarded(*this)) return;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace platform {
@@ -43,7 +44,11 @@ Item* Headless::find(std::string_view path) const {
     if (at->kind() != Item::Kind::Clip) return nullptr;
     auto* clip = static_cast<Clip*>(at);
     if (!step.empty() && step[0] == '#') {
-      at = clip->childAt(std::stoul(std::string(step.substr(1))));
+      // A malformed index names no child (std::stoul would throw out of the test).
+      std::size_t index = 0;
+      auto [end, error] = std::from_chars(step.data() + 1, step.data() + step.size(), index);
+      if (error != std::errc() || end != step.data() + step.size() || step.size() == 1) return nullptr;
+      at = clip->childAt(index);
     } else {
       at = clip->childByName(step);
     }

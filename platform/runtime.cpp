@@ -92,21 +92,22 @@ void Runtime::tick() {
   DispatchScope scope(*this);
   ++ticks_;
   if (root_) {
-    // Clips made during this tick first step on the next one.
-    std::vector<Weak<Clip>> playing;
+    // Clips made during this tick first step on the next one, and a clip that a frame action already
+    // sent to another frame in this tick shows that frame until the next one.
+    std::vector<std::pair<Weak<Clip>, std::uint64_t>> playing;
     std::vector<Clip*> stack{root_.get()};
     while (!stack.empty()) {
       Clip* c = stack.back();
       stack.pop_back();
-      if (c->playing() && c->totalFrames() > 1) playing.push_back(c->weak<Clip>());
+      if (c->playing() && c->totalFrames() > 1) playing.emplace_back(c->weak<Clip>(), c->serial_);
       for (std::size_t i = c->numChildren(); i-- > 0;) {
         Item* child = c->childAt(i);
         if (child->kind() == Item::Kind::Clip) stack.push_back(static_cast<Clip*>(child));
       }
     }
-    for (const Weak<Clip>& w : playing) {
+    for (const auto& [w, serial] : playing) {
       Clip* c = w.get();
-      if (c && c->playing() && c->onStage()) c->advance();
+      if (c && c->playing() && c->serial_ == serial && c->onStage()) c->advance();
     }
   }
   std::erase_if(frameTicks_, [](const FrameTick& t) { return !t.owner; });
@@ -115,8 +116,11 @@ void Runtime::tick() {
     ticksNow.push_back(t.fn);
   for (const auto& fn : ticksNow) {
     // A tick detached by an earlier one this round does not run.
-    bool live = std::any_of(frameTicks_.begin(), frameTicks_.end(),
-                            [&](const FrameTick& t) { return t.fn == fn && t.owner; });
+    // Nor does the tick of an owner discarded earlier in this tick (by a timeline step or another
+    // tick): it is gone for the pupil, though only destroyed when the tick ends.
+    bool live = std::any_of(frameTicks_.begin(), frameTicks_.end(), [&](const FrameTick& t) {
+      return t.fn == fn && t.owner && !discarded(*t.owner.get());
+    });
     if (live) (*fn)();
   }
   tweens_.update(nowMs());
@@ -125,6 +129,9 @@ void Runtime::tick() {
 }
 
 void Runtime::onEachFrame(Item& owner, HandlerKey key, std::function<void()> fn) {
+  // A destroyed owner's tick may still wait here for the next display tick to sweep it; it must not
+  // keep out a new tick of the same key (a component made where a destroyed one was).
+  std::erase_if(frameTicks_, [](const FrameTick& t) { return !t.owner; });
   if (hasEachFrame(key)) return;
   frameTicks_.push_back({owner.weak<Item>(), key, std::make_shared<std::function<void()>>(std::move(fn))});
 }
@@ -135,7 +142,7 @@ void Runtime::offEachFrame(HandlerKey key) {
 
 bool Runtime::hasEachFrame(HandlerKey key) const {
   return std::any_of(frameTicks_.begin(), frameTicks_.end(),
-                     [&](const FrameTick& t) { return t.key == key; });
+                     [&](const FrameTick& t) { return t.key == key && t.owner; });
 }
 
 Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function<void()> tick) {
@@ -193,7 +200,17 @@ void Runtime::updateHover() {
   DispatchScope scope(*this);
   Item* target = pointerInside_ ? targetAt(pointer_) : nullptr;
   Item* old = hovered_.get();
-  if (target == old && (!old || old->onStage())) return;
+  if (target == old) {
+    if (old && old->onStage()) return;
+    // The hovered item was destroyed with nothing under the pointer now: the clips it hung in still
+    // have to roll out.
+    bool holders =
+        std::any_of(hoverChain_.begin(), hoverChain_.end(), [](const Weak<Item>& w) { return bool(w); });
+    if (!old && !holders) {
+      hoverChain_.clear();
+      return;
+    }
+  }
 
   std::vector<Weak<Item>> chain;
   for (Item* i = target; i; i = i->parent())

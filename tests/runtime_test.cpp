@@ -169,6 +169,26 @@ TEST_F(RuntimeTest, PlayingClipAdvancesOnePerTickWrapsAndStopsOnStopFrames) {
   EXPECT_FALSE(stop_->playing());
 }
 
+// A parent's frame action that restarts a playing child: the child shows the frame it was sent to for
+// this tick, as every frame of a playing clip is shown for one tick.
+TEST_F(RuntimeTest, ClipSentToAFrameDuringATickStepsOnTheNextOne) {
+  add(symbol("Anim", 4));
+  add(symbol("Root", 3, {clipItem("anim", "Anim", 1, 3)}));
+  script("Root", {{3, [](Clip& c) { c.clipByName("anim")->gotoAndPlay(1); }}});
+  script("Anim", {{1, nullptr}, {2, nullptr}});
+  Headless& h = boot("Root");
+  Clip* anim = h.clip("anim");
+  h.step();
+  ASSERT_EQ(anim->currentFrame(), 2);
+  log_.clear();
+  h.step();
+  EXPECT_EQ(root().currentFrame(), 3);
+  EXPECT_EQ(anim->currentFrame(), 1);
+  EXPECT_EQ(log_, (std::vector<std::string>{"Root@3", "Anim@1"})) << "one step per tick";
+  h.step();
+  EXPECT_EQ(anim->currentFrame(), 2);
+}
+
 TEST_F(RuntimeTest, ClipMadeDuringATickStepsOnTheNextOne) {
   add(symbol("Panel", 2));
   add(symbol("Root", 1));
@@ -441,6 +461,271 @@ TEST_F(RuntimeTest, FaultsInUseAreTracedNotFatal) {
   root().gotoAndStop("fr9");
   EXPECT_TRUE(h.traced("no frame label \"fr9\""));
   EXPECT_EQ(root().currentFrame(), 1);
+  for (const char* path : {"#", "#x", "#1x", "#99999999999999999999999", "#-1"})
+    EXPECT_EQ(h.find(path), nullptr) << path;
+}
+
+// A new item's frame action that sends an ancestor to a frame without the item's parent ends the
+// parent's own arrival: nothing more runs in the discarded part of the tree.
+TEST_F(RuntimeTest, EntryThatDiscardsItsParentEndsTheParentsArrival) {
+  add(symbol("Kicker", 1));
+  add(symbol("Sibling", 1));
+  // Made with the root's frame 2 (runs as a new item's entry) ...
+  add(symbol("Fresh", 1, {clipItem("kicker", "Kicker", 1, 1), clipItem("sibling", "Sibling", 1, 1)}));
+  // ... or moved to its own frame 2 (runs as an arrival).
+  add(symbol("Moved", 2, {clipItem("kicker", "Kicker", 2, 2), clipItem("sibling", "Sibling", 2, 2)}));
+  add(symbol("Root", 3, {clipItem("fresh", "Fresh", 2, 2), clipItem("moved", "Moved", 1, 2)}));
+  script("Kicker", {{1, [](Clip& c) { c.parent()->parent()->gotoAndStop(3); }}});
+  script("Sibling", {{1, nullptr}});
+  bool parentMissing = false;
+  auto parentOnStage = [&parentMissing](Clip& c) {
+    if (!c.parent()) parentMissing = true;
+  };
+  script("Fresh", {{1, parentOnStage}});
+  script("Moved", {{1, [](Clip& c) { c.stop(); }}, {2, parentOnStage}});
+  script("Root", {{1, [](Clip& c) { c.stop(); }}, {3, nullptr}});
+
+  boot("Root");
+  log_.clear();
+  root().gotoAndStop(2);
+  EXPECT_EQ(root().currentFrame(), 3);
+  EXPECT_EQ(log_, (std::vector<std::string>{"Kicker@1", "Root@3"}));
+
+  root().gotoAndStop(1);
+  log_.clear();
+  headless_->clip("moved")->gotoAndStop(2);
+  EXPECT_EQ(root().currentFrame(), 3);
+  EXPECT_EQ(log_, (std::vector<std::string>{"Kicker@1", "Root@3"}));
+  EXPECT_FALSE(parentMissing) << "no frame action runs on a clip its parent has discarded";
+}
+
+TEST_F(RuntimeTest, FrameActionMayMoveItsOwnClipOn) {
+  add(symbol("Leaf", 1));
+  add(symbol("Root", 3, {clipItem("only2", "Leaf", 2, 2), clipItem("on3", "Leaf", 3, 3)}));
+  script("Root", {{1, [](Clip& c) { c.stop(); }}, {2, [](Clip& c) { c.gotoAndStop(3); }}, {3, nullptr}});
+  script("Leaf", {{1, nullptr}});
+  Headless& h = boot("Root");
+  log_.clear();
+  root().gotoAndStop(2);
+  EXPECT_EQ(root().currentFrame(), 3);
+  EXPECT_EQ(log_, (std::vector<std::string>{"Leaf@1", "Root@2", "Leaf@1", "Root@3"}));
+  EXPECT_EQ(h.find("only2"), nullptr);
+  EXPECT_NE(h.find("on3"), nullptr);
+  h.step(3);
+  EXPECT_EQ(root().currentFrame(), 3) << "stopped by the inner move";
+}
+
+// Handlers that change the tree under the pointer; the item being dispatched is among what goes.
+class PointerChangesTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    add(symbol("Button", 1, {box(0, 0, 50, 50)}));
+    // "btn" on frame 1 is replaced by "other" on frame 2, at the same place.
+    add(symbol("Root", 2,
+               {clipItem("btn", "Button", 1, 1, 100, 100), clipItem("other", "Button", 2, 2, 100, 100)}));
+    Headless& h = boot("Root");
+    root().stop();
+    btn = h.clip("btn")->weak<Clip>();
+  }
+  void record(Item& item, PointerEvent e, std::string what) {
+    item.on(e, HandlerKey{&item, {static_cast<std::uintptr_t>(e), 99}},
+            [this, what](const PointerInfo&) { events.push_back(what); });
+  }
+  Weak<Clip> btn;
+  std::vector<std::string> events;
+};
+
+TEST_F(PointerChangesTest, ClickThatDiscardsTheClickedItem) {
+  Headless& h = *headless_;
+  btn->on(PointerEvent::Click, HandlerKey{this, {1}}, [this](const PointerInfo& e) {
+    events.push_back("click " + e.currentTarget->name());
+    root().gotoAndStop(2);
+  });
+  record(root(), PointerEvent::Click, "root click");
+  ASSERT_TRUE(h.click("btn"));
+  EXPECT_FALSE(btn) << "destroyed once the click is over";
+  EXPECT_EQ(events, (std::vector<std::string>{"click btn", "root click"})) << "the click still bubbles";
+  EXPECT_EQ(h.runtime().hovered(), h.find("other"));
+  ASSERT_TRUE(h.click("other"));
+}
+
+TEST_F(PointerChangesTest, RollOutThatRemovesTheItem) {
+  Headless& h = *headless_;
+  btn->on(PointerEvent::RollOut, HandlerKey{this, {2}}, [this](const PointerInfo& e) {
+    events.push_back("out");
+    root().removeChild(*e.currentTarget).reset();
+  });
+  ASSERT_TRUE(h.moveTo("btn"));
+  h.moveToPoint({10, 10});
+  EXPECT_EQ(events, (std::vector<std::string>{"out"}));
+  EXPECT_FALSE(btn);
+  h.step();
+  h.moveToPoint({120, 120});
+  EXPECT_EQ(h.runtime().hovered(), nullptr);
+}
+
+TEST_F(PointerChangesTest, HoveredItemRemovedAndAddedAgain) {
+  Headless& h = *headless_;
+  Clip* b = btn.get();
+  record(*b, PointerEvent::RollOver, "over");
+  record(*b, PointerEvent::RollOut, "out");
+  ASSERT_TRUE(h.moveTo("btn"));
+  // Taken out and put back at once: it never left the pointer.
+  root().addChild(root().removeChild(*b));
+  h.step();
+  EXPECT_EQ(events, (std::vector<std::string>{"over"}));
+  // Taken out across a tick: it rolls out, and over again when it is back.
+  Owned<Item> held = root().removeChild(*b);
+  h.step();
+  EXPECT_EQ(h.runtime().hovered(), nullptr);
+  EXPECT_FALSE(h.runtime().handCursorShown());
+  root().addChild(std::move(held));
+  h.step();
+  EXPECT_EQ(events, (std::vector<std::string>{"over", "out", "over"}));
+  EXPECT_EQ(h.runtime().hovered(), b);
+  ASSERT_TRUE(h.click("btn"));
+}
+
+// When the hovered item is destroyed and nothing else lies under the pointer, the clips it hung in
+// roll out all the same; otherwise they would stay rolled over (grown, lit) with the pointer off them.
+TEST_F(RuntimeTest, DestroyedHoveredItemRollsOutItsHolders) {
+  add(symbol("Button", 1, {box(0, 0, 50, 50)}));
+  add(symbol("Panel", 1, {clipItem("btn", "Button", 1, 1), box(100, 0, 50, 50)}));
+  add(symbol("Root", 1, {clipItem("panel", "Panel", 1, 1)}));
+  Headless& h = boot("Root");
+  Clip* panel = h.clip("panel");
+  std::vector<std::string> events;
+  panel->on(PointerEvent::RollOver, HandlerKey{this, {1}},
+            [&](const PointerInfo&) { events.push_back("over"); });
+  panel->on(PointerEvent::RollOut, HandlerKey{this, {2}},
+            [&](const PointerInfo&) { events.push_back("out"); });
+  h.moveToPoint({25, 25});
+  EXPECT_EQ(h.runtime().hovered(), h.find("panel/btn"));
+  panel->removeChild(*h.find("panel/btn")).reset();
+  h.step();
+  EXPECT_EQ(events, (std::vector<std::string>{"over", "out"}));
+  h.moveToPoint({125, 25});
+  EXPECT_EQ(h.runtime().hovered(), panel);
+  EXPECT_EQ(events, (std::vector<std::string>{"over", "out", "over"}));
+}
+
+TEST_F(RuntimeTest, TimerTickMayStopItselfAndOthers) {
+  add(symbol("Root", 1));
+  Headless& h = boot("Root");
+  Runtime& rt = h.runtime();
+  int a = 0, b = 0, c = 0;
+  Runtime::TimerId idA = 0, idB = 0;
+  idA = rt.startTimer(root(), 100, [&] {
+    ++a;
+    rt.stopTimer(idA);
+    rt.stopTimer(idB);
+  });
+  idB = rt.startTimer(root(), 100, [&] { ++b; });
+  Runtime::TimerId idC = rt.startTimer(root(), 50, [&] {
+    if (++c == 3) rt.stopTimer(idC);
+  });
+  h.stepMs(1000);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 0) << "stopped before it came due";
+  EXPECT_EQ(c, 3) << "two ticks in one display tick, the third stops it";
+  EXPECT_EQ(rt.timerCount(), 0u);
+}
+
+TEST_F(RuntimeTest, EachFrameTickMayDetachItselfAndOthers) {
+  add(symbol("Root", 1));
+  Headless& h = boot("Root");
+  Runtime& rt = h.runtime();
+  int self = 0, other = 0;
+  rt.onEachFrame(root(), {this, {1}}, [&] {
+    ++self;
+    rt.offEachFrame({this, {1}});
+    rt.offEachFrame({this, {2}});
+  });
+  rt.onEachFrame(root(), {this, {2}}, [&] { ++other; });
+  h.step(3);
+  EXPECT_EQ(self, 1);
+  EXPECT_EQ(other, 0) << "detached earlier in the same tick";
+  EXPECT_FALSE(rt.hasEachFrame({this, {1}}));
+}
+
+// As with timers: an owner that the tick's own timeline steps discard is gone for the pupil.
+TEST_F(RuntimeTest, EachFrameTickOfAnOwnerDiscardedInTheTickDoesNotRun) {
+  add(symbol("Leaf", 1));
+  SymbolDef holder = symbol("Root", 2, {clipItem("leaf", "Leaf", 1, 1)});
+  holder.stopFrames = {2};
+  add(holder);
+  Headless& h = boot("Root");
+  Weak<Item> leaf = h.find("leaf")->weak<Item>();
+  int runs = 0;
+  bool offStage = false;
+  h.runtime().onEachFrame(*leaf.get(), {this, {1}}, [&] {
+    ++runs;
+    if (Item* i = leaf.get(); i && !i->onStage()) offStage = true;
+  });
+  h.step();
+  EXPECT_EQ(root().currentFrame(), 2);
+  EXPECT_FALSE(leaf);
+  EXPECT_FALSE(offStage) << "a discarded owner's tick must not run";
+  EXPECT_EQ(runs, 0);
+  EXPECT_FALSE(h.runtime().hasEachFrame({this, {1}}));
+  // The key is free again at once, before any later tick has swept the old one away.
+  h.runtime().onEachFrame(root(), {this, {1}}, [&] { ++runs; });
+  h.step();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(RuntimeTest, TweenOfAnItemDestroyedMidwayEnds) {
+  add(symbol("Leaf", 1, {box(0, 0, 10, 10)}));
+  add(symbol("Root", 2, {clipItem("leaf", "Leaf", 1, 1)}));
+  Headless& h = boot("Root");
+  root().stop();
+  Runtime& rt = h.runtime();
+  rt.tweens().start(*h.find("leaf"), TweenProperty::X, 100, 1.0, linear, rt.nowMs());
+  rt.tweens().startScale(*h.find("leaf"), 2, 1.0, easeOutElastic, rt.nowMs());
+  h.step(3);
+  EXPECT_NEAR(h.find("leaf")->x(), 30, 1e-9);
+  root().gotoAndStop(2);
+  h.step(20);
+  EXPECT_EQ(rt.tweens().count(), 0u);
+}
+
+// A component that holds items outside the tree, a timer, a tick and a listener until the runtime goes.
+class Holder : public Component {
+ public:
+  Holder(Clip& clip, bool& destroyedCleanly) : Component(clip), destroyedCleanly_(destroyedCleanly) {
+    clip.setFrameAction(1, [this] {
+      kept_ = runtime().create("Leaf");
+      kept_->setName("kept");
+      timer_ = runtime().startTimer(*kept_, 100, [this] { ++ticks_; });
+      runtime().onEachFrame(*kept_, {this, {1}}, [this] { ++ticks_; });
+      runtime().onReleaseAnywhere({this, {2}}, [this](const PointerInfo&) { ++ticks_; });
+    });
+  }
+  ~Holder() override {
+    runtime().stopTimer(timer_);
+    runtime().offEachFrame({this, {1}});
+    runtime().offReleaseAnywhere({this, {2}});
+    destroyedCleanly_ = kept_ && kept_->name() == "kept" && clip().numChildren() == 1;
+  }
+
+ private:
+  bool& destroyedCleanly_;
+  Owned<Clip> kept_;
+  Runtime::TimerId timer_ = 0;
+  int ticks_ = 0;
+};
+
+TEST_F(RuntimeTest, RuntimeGoesWithItemsHeldByComponents) {
+  add(symbol("Leaf", 1, {box(0, 0, 10, 10)}));
+  add(symbol("Root", 1, {clipItem("leaf", "Leaf", 1, 1)}));
+  bool clean = false;
+  registry_.bind("Root", [&clean](Clip& c) { return std::make_unique<Holder>(c, clean); });
+  Headless& h = boot("Root");
+  h.moveToPoint({5, 5});
+  h.pressAt({5, 5});
+  h.step(2);
+  headless_.reset();
+  EXPECT_TRUE(clean) << "the component goes first, while what it holds and its clip are whole";
 }
 
 }  // namespace
