@@ -102,13 +102,18 @@ void NarratedPage::resetParagraphs() {
   }
 }
 
-void NarratedPage::navegatevoices(const PointerInfo& e) {
-  runtime().audio().stopAll();
+bool NarratedPage::takeClicked(const PointerInfo& e, std::string_view prefix) {
   auto* control = dynamic_cast<Clip*>(e.currentTarget);
-  std::optional<int> k = control ? controlNumber(control->name(), "read") : std::nullopt;
-  if (!k) return;
+  std::optional<int> k = control ? controlNumber(e, prefix) : std::nullopt;
+  if (!k) return false;
   currentClicked_ = control->weak<Clip>();
   currentClickedNum_ = static_cast<unsigned>(*k);
+  return true;
+}
+
+void NarratedPage::navegatevoices(const PointerInfo& e) {
+  runtime().audio().stopAll();
+  if (!takeClicked(e, "read")) return;
   resetReadButtons();
   resetParagraphs();
   if (Clip* c = currentClicked_.get()) c->gotoAndStop(2);
@@ -117,15 +122,11 @@ void NarratedPage::navegatevoices(const PointerInfo& e) {
 
 void NarratedPage::navegatevoices0(const PointerInfo& e) {
   runtime().audio().stopAll();
-  auto* control = dynamic_cast<Clip*>(e.currentTarget);
-  std::optional<int> k = control ? controlNumber(control->name(), "par") : std::nullopt;
-  if (!k) return;
-  currentClicked_ = control->weak<Clip>();
-  currentClickedNum_ = static_cast<unsigned>(*k);
+  if (!takeClicked(e, "par")) return;
   resetParagraphs();
   resetReadButtons();
-  if (*k < static_cast<int>(boxes_.size())) {
-    if (platform::Item* box = boxes_[*k].get()) box->setVisible(true);
+  if (currentClickedNum_ < boxes_.size()) {
+    if (platform::Item* box = boxes_[currentClickedNum_].get()) box->setVisible(true);
   }
   if (Clip* c = currentClicked_.get()) c->gotoAndStop(2);
   loadSound0();

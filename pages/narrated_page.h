@@ -50,6 +50,8 @@ class NarratedPage : public platform::Component {
   void navegatevoices0(const platform::PointerInfo& e);
   void loadSound();
   void loadSound0();
+  // The clicked control and its number become current; false when the target is no such control.
+  bool takeClicked(const platform::PointerInfo& e, std::string_view prefix);
   void resetReadButtons();
   void resetParagraphs();
   void play(std::string_view stem);

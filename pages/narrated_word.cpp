@@ -30,7 +30,7 @@ void NarratedWord::init() {
 void NarratedWord::navegatevoices(const PointerInfo& e) {
   runtime().audio().stopAll();
   auto* pressed = dynamic_cast<Clip*>(e.currentTarget);
-  std::optional<int> k = pressed ? controlNumber(pressed->name(), "read") : std::nullopt;
+  std::optional<int> k = pressed ? controlNumber(e, "read") : std::nullopt;
   if (!k) return;
   currentClicked_ = pressed->weak<Clip>();
   currentClickedNum_ = static_cast<unsigned>(*k);

@@ -62,7 +62,7 @@ void UnitMenu::start() {
 }
 
 void UnitMenu::navgationUnits(const PointerInfo& e) {
-  std::optional<int> n = e.currentTarget ? controlNumber(e.currentTarget->name(), "btn") : std::nullopt;
+  std::optional<int> n = controlNumber(e, "btn");
   if (!n) return;
   currentClickedUnitNum = *n + 1;
   if (Clip* container = clip().parent()) container->gotoAndStop(2);

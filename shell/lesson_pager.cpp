@@ -122,7 +122,7 @@ void LessonPager::backFun(const PointerInfo&) {
 }
 
 void LessonPager::threeButton(const PointerInfo& e) {
-  std::optional<int> k = e.currentTarget ? controlNumber(e.currentTarget->name(), "btn") : std::nullopt;
+  std::optional<int> k = controlNumber(e, "btn");
   if (!k || *k > 2) return;
   currentButton_ = e.currentTarget->weak<Clip>();
   currentButtonNum = *k;

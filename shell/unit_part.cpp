@@ -46,4 +46,8 @@ std::optional<int> controlNumber(std::string_view name, std::string_view prefix)
   return value;
 }
 
+std::optional<int> controlNumber(const platform::PointerInfo& e, std::string_view prefix) {
+  return e.currentTarget ? controlNumber(e.currentTarget->name(), prefix) : std::nullopt;
+}
+
 }  // namespace book

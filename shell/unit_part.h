@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display.h"
+
 // The six parts of the book: a unit 1 to 4 with part "a" or "b" (1a, 1b, 2a, 3a, 3b, 4a). Each names its
 // sound folder, lesson pager, feedback panels and choice mark.
 namespace book {
@@ -44,5 +46,8 @@ inline constexpr const char* kUnitTitleFolder = "AllUn/un1/sounds/";
 // The number at the end of a control's name ("btn3" -> 3, "read14" -> 14); none when the name does not
 // start with the prefix followed by decimal digits only.
 std::optional<int> controlNumber(std::string_view name, std::string_view prefix);
+// The number of the control whose handler runs (the event's current target, also when the pointer
+// fell on something drawn inside it).
+std::optional<int> controlNumber(const platform::PointerInfo& e, std::string_view prefix);
 
 }  // namespace book

@@ -90,7 +90,7 @@ void PartMenu::init() {
 }
 
 void PartMenu::navgationUnits(const PointerInfo& e) {
-  std::optional<int> n = e.currentTarget ? controlNumber(e.currentTarget->name(), "btn") : std::nullopt;
+  std::optional<int> n = controlNumber(e, "btn");
   if (!n || *n >= unitNum) return;
   currentClickedUnitNum = *n + 1;
   // The earlier pager stays beneath the new one; only the new one is the part menu's `loader`.

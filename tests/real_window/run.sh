@@ -69,6 +69,17 @@ heard_since() {
 }
 move() { xdotool mousemove "$1" "$2"; sleep 0.15; }
 clickat() { move "$1" "$2"; xdotool mousedown 1; sleep 0.05; xdotool mouseup 1; sleep 0.3; }
+# One step of the walk: a click, the requests it must trace, something heard since, a screenshot.
+# usage: step SHOT X Y WHAT TRACE...
+step() {
+  local name=$1 x=$2 y=$3 what=$4 at line
+  shift 4
+  at=$(mark)
+  clickat "$x" "$y"
+  for line in "$@"; do expect_trace "$line"; done
+  heard_since "$at" "$what"
+  shot "$name"
+}
 
 for _ in $(seq 1 100); do kill -0 "$book_pid" 2>/dev/null || fail "the book ended at start"; [ -s "$work/audio.raw" ] && break; sleep 0.1; done
 
@@ -90,38 +101,18 @@ awk -v d="$(differ intro menu)" 'BEGIN { exit !(d > 0.02) }' || fail "the screen
 
 # A unit: pressed, the viewer speaks the unit title.
 read -r ux uy < <(where "AppShell@2/book@1/index/btn0")
-at=$(mark)
-clickat "$ux" "$uy"
-expect_trace "sound: play AllUn/un1/sounds/btn1.mp3"
-heard_since "$at" "the unit title"
-sleep 0.5
-shot unit
+step unit "$ux" "$uy" "the unit title" "sound: play AllUn/un1/sounds/btn1.mp3"
 awk -v d="$(differ menu unit)" 'BEGIN { exit !(d > 0.02) }' || fail "the unit viewer does not show"
 
 # Part A: its pager shows and the part title is heard.
 # The part menu, the pager and the exit dialog are added by code at the origin of their holders.
 read -r ax ay < <(where "Tab1_1@1/btn0")
-at=$(mark)
-clickat "$ax" "$ay"
-expect_trace "sound: play AllUn/un1/sounds/part1.mp3"
-heard_since "$at" "the part title"
-sleep 0.5
-shot part
+step part "$ax" "$ay" "the part title" "sound: play AllUn/un1/sounds/part1.mp3"
 
 # Two pages forward with the next arrow: the page titles are heard.
 read -r nx ny < <(where "Unit1_A@1/next_mc")
-at=$(mark)
-clickat "$nx" "$ny"
-expect_trace "page: Unit1_A frame 2"
-expect_trace "sound: play AllUn/un1/sounds/menu1.mp3"
-heard_since "$at" "the title of page 2"
-shot page2
-at=$(mark)
-clickat "$nx" "$ny"
-expect_trace "page: Unit1_A frame 3"
-expect_trace "sound: play AllUn/un1/sounds/menu2.mp3"
-heard_since "$at" "the title of page 3"
-shot page3
+step page2 "$nx" "$ny" "the title of page 2" "page: Unit1_A frame 2" "sound: play AllUn/un1/sounds/menu1.mp3"
+step page3 "$nx" "$ny" "the title of page 3" "page: Unit1_A frame 3" "sound: play AllUn/un1/sounds/menu2.mp3"
 awk -v d="$(differ page2 page3)" 'BEGIN { exit !(d > 0.005) }' || fail "the second page looks like the first"
 
 # Home: every sound stops and the unit menu is back.
