@@ -25,7 +25,7 @@
 namespace {
 
 using platform::Clip;
-using platform::ColorTransform;
+using platform::ColorAdjust;
 using platform::Item;
 using platform::Matrix;
 
@@ -68,7 +68,7 @@ std::size_t drawnItems(const Item& item) {
   std::size_t n = 1;
   if (item.kind() == Item::Kind::Clip) {
     const auto& clip = static_cast<const Clip&>(item);
-    for (std::size_t i = 0; i < clip.numChildren(); ++i)
+    for (std::size_t i = 0; i < clip.childCount(); ++i)
       n += drawnItems(*clip.childAt(i));
   }
   return n;
@@ -249,16 +249,16 @@ struct Floor {
     const platform::Library& lib = rt.library();
     fit = platform::StageFit::of(lib.stageWidth, lib.stageHeight, w, h);
     background = lib.background;
-    if (rt.root()) walk(*rt.root(), fit.matrix(), ColorTransform{});
+    if (rt.root()) walk(*rt.root(), fit.matrix(), ColorAdjust{});
   }
 
-  void walk(const Item& item, const Matrix& parent, const ColorTransform& parentColor) {
+  void walk(const Item& item, const Matrix& parent, const ColorAdjust& parentColor) {
     if (!item.visible()) return;
     Matrix m = parent * item.matrix();
     if (std::abs(m.determinant()) < 1e-9) return;
-    ColorTransform own = item.colorTransform();
+    ColorAdjust own = item.colorAdjust();
     own.alphaMultiplier *= item.alpha();
-    ColorTransform t = parentColor.concat(own);
+    ColorAdjust t = parentColor.concat(own);
     if (t.alphaMultiplier <= 0 && t.alphaOffset <= 0) return;
     Primitive p{};
     cairo_matrix_init(&p.matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -320,7 +320,7 @@ struct Floor {
           line.stroke = t.apply(s.style.color);
           list.push_back(line);
         }
-        for (std::size_t i = 0; i < clip.numChildren(); ++i)
+        for (std::size_t i = 0; i < clip.childCount(); ++i)
           walk(*clip.childAt(i), m, t);
         break;
       }

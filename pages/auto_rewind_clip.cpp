@@ -57,7 +57,7 @@ void AutoRewindClip::arriveAtFrame2() {
 
 void AutoRewindClip::update() {
   ++seconds_;
-  if (seconds_ == row_.tickLimit) clip().gotoAndStop(1);
+  if (seconds_ == row_.tickLimit) clip().showAndStop(1);
 }
 
 }  // namespace book

@@ -50,7 +50,7 @@ namespace {
 // A control takes the click as a whole, so that the click's current target is the control itself.
 void wire(Clip& control) {
   control.setHandCursor(true);
-  control.setMouseChildren(false);
+  control.setChildrenTakePointer(false);
 }
 
 }  // namespace
@@ -91,19 +91,19 @@ void NarratedPage::init0() {
 
 void NarratedPage::resetReadButtons() {
   for (const auto& read : reads_) {
-    if (Clip* c = read.get()) c->gotoAndStop(1);
+    if (Clip* c = read.get()) c->showAndStop(1);
   }
 }
 
 void NarratedPage::resetParagraphs() {
   for (std::size_t i = 0; i < pars_.size(); ++i) {
-    if (Clip* c = pars_[i].get()) c->gotoAndStop(1);
+    if (Clip* c = pars_[i].get()) c->showAndStop(1);
     if (platform::Item* box = boxes_[i].get()) box->setVisible(false);
   }
 }
 
 bool NarratedPage::takeClicked(const PointerInfo& e, std::string_view prefix) {
-  auto* control = dynamic_cast<Clip*>(e.currentTarget);
+  auto* control = dynamic_cast<Clip*>(e.handlerItem);
   std::optional<int> k = control ? controlNumber(e, prefix) : std::nullopt;
   if (!k) return false;
   currentClicked_ = control->weak<Clip>();
@@ -116,7 +116,7 @@ void NarratedPage::navegatevoices(const PointerInfo& e) {
   if (!takeClicked(e, "read")) return;
   resetReadButtons();
   resetParagraphs();
-  if (Clip* c = currentClicked_.get()) c->gotoAndStop(2);
+  if (Clip* c = currentClicked_.get()) c->showAndStop(2);
   loadSound();
 }
 
@@ -128,7 +128,7 @@ void NarratedPage::navegatevoices0(const PointerInfo& e) {
   if (currentClickedNum_ < boxes_.size()) {
     if (platform::Item* box = boxes_[currentClickedNum_].get()) box->setVisible(true);
   }
-  if (Clip* c = currentClicked_.get()) c->gotoAndStop(2);
+  if (Clip* c = currentClicked_.get()) c->showAndStop(2);
   loadSound0();
 }
 

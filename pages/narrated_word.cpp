@@ -24,25 +24,25 @@ void NarratedWord::init() {
   // Leave goes to the item the pointer left; read0 takes the pointer as a whole, so that is read0.
   read0->on(PointerEvent::Leave, this, &NarratedWord::navegatevoicesOUT);
   read0->setHandCursor(true);
-  read0->setMouseChildren(false);
+  read0->setChildrenTakePointer(false);
 }
 
 void NarratedWord::navegatevoices(const PointerInfo& e) {
   runtime().audio().stopAll();
-  auto* pressed = dynamic_cast<Clip*>(e.currentTarget);
+  auto* pressed = dynamic_cast<Clip*>(e.handlerItem);
   std::optional<int> k = pressed ? controlNumber(e, "read") : std::nullopt;
   if (!k) return;
   currentClicked_ = pressed->weak<Clip>();
   currentClickedNum_ = static_cast<unsigned>(*k);
-  if (Clip* read0 = read0_.get()) read0->gotoAndStop(1);
+  if (Clip* read0 = read0_.get()) read0->showAndStop(1);
   // Played on from frame 1: the animation runs until the pointer leaves or the button's own frames
   // stop it.
-  if (Clip* c = currentClicked_.get()) c->gotoAndPlay(1);
+  if (Clip* c = currentClicked_.get()) c->showAndPlay(1);
   loadSound();
 }
 
 void NarratedWord::navegatevoicesOUT(const PointerInfo& e) {
-  if (Clip* read0 = read0_.get()) read0->gotoAndStop(1);
+  if (Clip* read0 = read0_.get()) read0->showAndStop(1);
 }
 
 void NarratedWord::loadSound() {

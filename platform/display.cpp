@@ -32,7 +32,7 @@ std::string Item::path() const {
     if (!i->name_.empty()) {
       out += i->name_;
     } else if (i->parent_) {
-      out += '#' + std::to_string(i->parent_->childIndex(*i));
+      out += '#' + std::to_string(i->parent_->depthOf(*i));
     } else {
       out += i->kind_ == Kind::Clip ? static_cast<const Clip*>(i)->symbolName() : "#";
     }
@@ -244,7 +244,7 @@ bool PictureItem::hitsContent(Point p) const {
 
 TextItem::TextItem(Runtime& runtime, TextDef def) : Item(runtime, Kind::Text), def_(std::move(def)) {
   text_ = def_.text;
-  if (!def_.input && !def_.selectable) setMouseEnabled(false);
+  if (!def_.input && !def_.selectable) setTakesPointer(false);
 }
 
 void TextItem::setText(std::string text) {
@@ -323,14 +323,14 @@ std::string Clip::currentLabel() const {
   return std::prev(it)->second;
 }
 
-void Clip::gotoAndStop(int frame) {
+void Clip::showAndStop(int frame) {
   go(frame, false);
 }
-void Clip::gotoAndPlay(int frame) {
+void Clip::showAndPlay(int frame) {
   go(frame, true);
 }
 
-void Clip::gotoAndStop(std::string_view label) {
+void Clip::showAndStop(std::string_view label) {
   if (auto frame = symbol_->frameOfLabel(label)) {
     go(*frame, false);
   } else {
@@ -348,12 +348,12 @@ void Clip::setFrameAction(int frame, std::function<void()> action) {
 }
 
 void Clip::advance() {
-  if (totalFrames() <= 1) return;
-  go(frame_ >= totalFrames() ? 1 : frame_ + 1, true);
+  if (frameCount() <= 1) return;
+  go(frame_ >= frameCount() ? 1 : frame_ + 1, true);
 }
 
 void Clip::go(int frame, bool play) {
-  frame = std::clamp(frame, 1, totalFrames());
+  frame = std::clamp(frame, 1, frameCount());
   playing_ = play;
   if (frame == frame_) return;
   Runtime::DispatchScope scope(runtime());
@@ -511,7 +511,7 @@ TextItem* Clip::requireText(std::string_view name) const {
   return t;
 }
 
-std::size_t Clip::childIndex(const Item& child) const {
+std::size_t Clip::depthOf(const Item& child) const {
   for (std::size_t i = 0; i < children_.size(); ++i) {
     if (children_[i].get() == &child) return i;
   }
@@ -519,10 +519,10 @@ std::size_t Clip::childIndex(const Item& child) const {
 }
 
 Item& Clip::addChild(Owned<Item> child) {
-  return addChildAt(std::move(child), children_.size());
+  return insertChild(std::move(child), children_.size());
 }
 
-Item& Clip::addChildAt(Owned<Item> child, std::size_t index) {
+Item& Clip::insertChild(Owned<Item> child, std::size_t index) {
   Item& ref = *child;
   if (ref.parent_) {
     // Moving an item from another clip keeps one owner: detach it there first.
@@ -549,8 +549,8 @@ Owned<Item> Clip::removeChild(Item& child) {
   return nullptr;
 }
 
-void Clip::setChildIndex(Item& child, std::size_t index) {
-  std::size_t from = childIndex(child);
+void Clip::setDepth(Item& child, std::size_t index) {
+  std::size_t from = depthOf(child);
   if (from >= children_.size()) return;
   Owned<Item> owned = std::move(children_[from]);
   children_.erase(children_.begin() + from);
@@ -559,7 +559,7 @@ void Clip::setChildIndex(Item& child, std::size_t index) {
 }
 
 void Clip::bringToTop(Item& child) {
-  setChildIndex(child, children_.size());
+  setDepth(child, children_.size());
 }
 
 bool Clip::contains(const Item& item) const {
@@ -597,16 +597,16 @@ Item* Clip::targetAt(Point local, bool& hit) const {
       target = static_cast<const Clip&>(c).targetAt(p, childHit);
     } else {
       childHit = c.hitsContent(p);
-      if (childHit && c.kind() == Kind::Text && c.mouseEnabled()) target = const_cast<Item*>(&c);
+      if (childHit && c.kind() == Kind::Text && c.takesPointer()) target = const_cast<Item*>(&c);
     }
     if (!childHit) continue;
     hit = true;
-    if (!mouseChildren_ || !target) return mouseEnabled() ? const_cast<Clip*>(this) : nullptr;
+    if (!childrenTakePointer_ || !target) return takesPointer() ? const_cast<Clip*>(this) : nullptr;
     return target;
   }
   if (lines_.hits(local)) {
     hit = true;
-    return mouseEnabled() ? const_cast<Clip*>(this) : nullptr;
+    return takesPointer() ? const_cast<Clip*>(this) : nullptr;
   }
   return nullptr;
 }

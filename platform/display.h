@@ -57,9 +57,9 @@ enum class PointerEvent {
 
 struct PointerInfo {
   PointerEvent type = PointerEvent::Press;
-  Item* target = nullptr;         // the deepest item that takes the pointer
-  Item* currentTarget = nullptr;  // the item whose handler runs
-  Point stage;                    // pointer position in stage coordinates
+  Item* target = nullptr;       // the deepest item that takes the pointer
+  Item* handlerItem = nullptr;  // the item whose handler runs
+  Point stage;                  // pointer position in stage coordinates
 };
 
 using PointerHandler = std::function<void(const PointerInfo&)>;
@@ -122,12 +122,12 @@ class Item {
   void setWidth(double w);
   void setHeight(double h);
 
-  const ColorTransform& colorTransform() const { return color_; }
-  void setColorTransform(const ColorTransform& t) { color_ = t; }
+  const ColorAdjust& colorAdjust() const { return color_; }
+  void setColorAdjust(const ColorAdjust& t) { color_ = t; }
 
   // Whether the item itself can be the target of the pointer.
-  bool mouseEnabled() const { return mouseEnabled_; }
-  void setMouseEnabled(bool on) { mouseEnabled_ = on; }
+  bool takesPointer() const { return takesPointer_; }
+  void setTakesPointer(bool on) { takesPointer_ = on; }
   // The hand cursor shows while the pointer is over the item (or over what it holds).
   bool handCursor() const { return handCursor_; }
   void setHandCursor(bool on) { handCursor_ = on; }
@@ -190,8 +190,8 @@ class Item {
   std::string name_;
   Placing placing_;
   bool visible_ = true;
-  ColorTransform color_;
-  bool mouseEnabled_ = true;
+  ColorAdjust color_;
+  bool takesPointer_ = true;
   bool handCursor_ = false;
   // What code has set of the item's placing (position, scale, rotation, alpha, one bit each): the
   // timeline no longer places those, but goes on placing the rest by its keys.
@@ -300,7 +300,7 @@ class Clip : public Item {
 
   // Timeline.
   int currentFrame() const { return frame_; }
-  int totalFrames() const { return symbol_->frameCount; }
+  int frameCount() const { return symbol_->frameCount; }
   // The label of the current frame, or of the nearest earlier frame that has one; empty if none.
   std::string currentLabel() const;
   std::string labelOn(int frame) const;
@@ -310,17 +310,17 @@ class Clip : public Item {
   // Showing another frame discards what stood only on the old one, creates what the new one brings and
   // runs the frame actions of the new items and of this clip before returning. Showing the frame the
   // clip is on changes nothing but the playing state. Frames past the end show the last frame.
-  void gotoAndStop(int frame);
-  void gotoAndPlay(int frame);
+  void showAndStop(int frame);
+  void showAndPlay(int frame);
   // Unknown labels are traced and change nothing.
-  void gotoAndStop(std::string_view label);
+  void showAndStop(std::string_view label);
   // What runs on the frame: at creation on it and at every later arrival there. One action per frame.
   void setFrameAction(int frame, std::function<void()> action);
   // One step of a playing clip: the next frame, after the last the first.
   void advance();
 
   // Children, bottom to top.
-  std::size_t numChildren() const { return children_.size(); }
+  std::size_t childCount() const { return children_.size(); }
   Item* childAt(std::size_t index) const;
   Item* childByName(std::string_view name) const;
   Clip* clipByName(std::string_view name) const;
@@ -329,9 +329,9 @@ class Clip : public Item {
   // child's name, and null is returned.
   Clip* requireClip(std::string_view name) const;
   TextItem* requireText(std::string_view name) const;
-  std::size_t childIndex(const Item& child) const;
+  std::size_t depthOf(const Item& child) const;
   Item& addChild(Owned<Item> child);
-  Item& addChildAt(Owned<Item> child, std::size_t index);
+  Item& insertChild(Owned<Item> child, std::size_t index);
   template <class T>
   T& add(Owned<T> child) {
     T* raw = child.get();
@@ -340,13 +340,13 @@ class Clip : public Item {
   }
   // Detaches a child and hands it to the caller; null if it is not a child of this clip.
   Owned<Item> removeChild(Item& child);
-  void setChildIndex(Item& child, std::size_t index);
+  void setDepth(Item& child, std::size_t index);
   void bringToTop(Item& child);
   bool contains(const Item& item) const;
 
   // Whether the children can be targets of the pointer; when off the clip takes the pointer as a whole.
-  bool mouseChildren() const { return mouseChildren_; }
-  void setMouseChildren(bool on) { mouseChildren_ = on; }
+  bool childrenTakePointer() const { return childrenTakePointer_; }
+  void setChildrenTakePointer(bool on) { childrenTakePointer_ = on; }
 
   LineLayer& lines() { return lines_; }
   const LineLayer& lines() const { return lines_; }
@@ -379,7 +379,7 @@ class Clip : public Item {
   const SymbolDef* symbol_;
   int frame_ = 1;
   bool playing_ = true;
-  bool mouseChildren_ = true;
+  bool childrenTakePointer_ = true;
   // An item made by the last frame change whose frame actions have not run yet.
   bool pendingEntry_ = true;
   std::uint64_t serial_ = 0;

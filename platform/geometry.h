@@ -68,18 +68,18 @@ struct Color {
 };
 
 // Multipliers and offsets per channel; offsets are on the 0..255 scale of the artwork tools.
-struct ColorTransform {
+struct ColorAdjust {
   double redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
   double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
 
-  friend bool operator==(const ColorTransform&, const ColorTransform&) = default;
-  bool isIdentity() const { return *this == ColorTransform{}; }
+  friend bool operator==(const ColorAdjust&, const ColorAdjust&) = default;
+  bool isIdentity() const { return *this == ColorAdjust{}; }
 
   // Brightness -1..1: darker values scale the colour channels towards black (-0.3 multiplies each by
   // 0.7, no offsets); lighter ones mix towards white through the offsets. Alpha is left alone.
-  static ColorTransform brightness(double value) {
+  static ColorAdjust brightness(double value) {
     value = std::clamp(value, -1.0, 1.0);
-    ColorTransform t;
+    ColorAdjust t;
     double m = 1 - std::abs(value);
     t.redMultiplier = t.greenMultiplier = t.blueMultiplier = m;
     double off = value > 0 ? value * 255 : 0;
@@ -87,15 +87,15 @@ struct ColorTransform {
     return t;
   }
   // A flat tint: every colour channel becomes `c`, alpha kept.
-  static ColorTransform tint(const Color& c) {
-    ColorTransform t;
+  static ColorAdjust tint(const Color& c) {
+    ColorAdjust t;
     t.redMultiplier = t.greenMultiplier = t.blueMultiplier = 0;
     t.redOffset = c.r * 255, t.greenOffset = c.g * 255, t.blueOffset = c.b * 255;
     return t;
   }
   // The transform of a child drawn inside a parent with this transform.
-  ColorTransform concat(const ColorTransform& inner) const {
-    ColorTransform t;
+  ColorAdjust concat(const ColorAdjust& inner) const {
+    ColorAdjust t;
     t.redMultiplier = redMultiplier * inner.redMultiplier;
     t.greenMultiplier = greenMultiplier * inner.greenMultiplier;
     t.blueMultiplier = blueMultiplier * inner.blueMultiplier;

@@ -99,8 +99,8 @@ void Runtime::tick() {
     while (!stack.empty()) {
       Clip* c = stack.back();
       stack.pop_back();
-      if (c->playing() && c->totalFrames() > 1) playing.emplace_back(c->weak<Clip>(), c->serial_);
-      for (std::size_t i = c->numChildren(); i-- > 0;) {
+      if (c->playing() && c->frameCount() > 1) playing.emplace_back(c->weak<Clip>(), c->serial_);
+      for (std::size_t i = c->childCount(); i-- > 0;) {
         Item* child = c->childAt(i);
         if (child->kind() == Item::Kind::Clip) stack.push_back(static_cast<Clip*>(child));
       }

@@ -78,14 +78,14 @@ void AppShell::quit(const PointerInfo&) {
 }
 
 void AppShell::over(const PointerInfo& e) {
-  if (!e.currentTarget) return;
-  hoverGrow(*e.currentTarget);
+  if (!e.handlerItem) return;
+  hoverGrow(*e.handlerItem);
   // Over whatever plays: the pop stops nothing, and quick roll-overs overlap.
   mySound0.play();
 }
 
 void AppShell::out(const PointerInfo& e) {
-  if (e.currentTarget) hoverShrink(*e.currentTarget);
+  if (e.handlerItem) hoverShrink(*e.handlerItem);
 }
 
 }  // namespace book

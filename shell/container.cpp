@@ -25,7 +25,7 @@ void wireMenuButton(Clip& button, C* owner, void (C::*press)(const PointerInfo&)
                     void (C::*over)(const PointerInfo&), void (C::*out)(const PointerInfo&)) {
   button.on(PointerEvent::Press, owner, press);
   button.setHandCursor(true);
-  button.setMouseChildren(false);
+  button.setChildrenTakePointer(false);
   button.on(PointerEvent::RollOver, owner, over);
   button.on(PointerEvent::RollOut, owner, out);
 }
@@ -34,14 +34,14 @@ void wireMenuButton(Clip& button, C* owner, void (C::*press)(const PointerInfo&)
 
 void unitButtonOver(platform::Item& button, PreparedSound& pop) {
   hoverGrow(button);
-  if (Clip* clip = asClip(&button)) clip->gotoAndStop(2);
+  if (Clip* clip = asClip(&button)) clip->showAndStop(2);
   button.runtime().audio().stopAll();
   pop.play();
 }
 
 void unitButtonOut(platform::Item& button) {
   hoverShrink(button);
-  if (Clip* clip = asClip(&button)) clip->gotoAndStop(1);
+  if (Clip* clip = asClip(&button)) clip->showAndStop(1);
 }
 
 // ------------------------------------------------------------------------------------------ UnitMenu
@@ -65,15 +65,15 @@ void UnitMenu::navgationUnits(const PointerInfo& e) {
   std::optional<int> n = controlNumber(e, "btn");
   if (!n) return;
   currentClickedUnitNum = *n + 1;
-  if (Clip* container = clip().parent()) container->gotoAndStop(2);
+  if (Clip* container = clip().parent()) container->showAndStop(2);
 }
 
 void UnitMenu::over(const PointerInfo& e) {
-  if (e.currentTarget) unitButtonOver(*e.currentTarget, mySound0);
+  if (e.handlerItem) unitButtonOver(*e.handlerItem, mySound0);
 }
 
 void UnitMenu::out(const PointerInfo& e) {
-  if (e.currentTarget) unitButtonOut(*e.currentTarget);
+  if (e.handlerItem) unitButtonOut(*e.handlerItem);
 }
 
 // ------------------------------------------------------------------------------------ ShellContainer
@@ -97,15 +97,15 @@ void ShellContainer::showBook() {
 
 void ShellContainer::homePage(const PointerInfo&) {
   runtime().audio().stopAll();
-  clip().gotoAndStop(1);
+  clip().showAndStop(1);
 }
 
 void ShellContainer::over(const PointerInfo& e) {
-  if (e.currentTarget) unitButtonOver(*e.currentTarget, mySound0);
+  if (e.handlerItem) unitButtonOver(*e.handlerItem, mySound0);
 }
 
 void ShellContainer::out(const PointerInfo& e) {
-  if (e.currentTarget) unitButtonOut(*e.currentTarget);
+  if (e.handlerItem) unitButtonOut(*e.handlerItem);
 }
 
 }  // namespace book

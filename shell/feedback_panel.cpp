@@ -61,9 +61,9 @@ platform::Weak<platform::Clip> placePanel(platform::Clip& exercise, platform::Ow
 
 void showPanelFrame(platform::Clip& panel, int frame, bool play) {
   if (play) {
-    panel.gotoAndPlay(frame);
+    panel.showAndPlay(frame);
   } else {
-    panel.gotoAndStop(frame);
+    panel.showAndStop(frame);
   }
 }
 

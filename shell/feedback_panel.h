@@ -56,7 +56,7 @@ bool wireExitTry(platform::Clip& panel, C* owner, void (C::*fn)(const platform::
   platform::Clip* exitTry = panel.requireClip("exitTry");
   if (!exitTry) return false;
   exitTry->setHandCursor(true);
-  exitTry->setMouseChildren(false);
+  exitTry->setChildrenTakePointer(false);
   exitTry->on(platform::PointerEvent::Click, owner, fn);
   return true;
 }

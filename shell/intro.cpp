@@ -12,9 +12,9 @@ using platform::PointerInfo;
 
 IntroScreen::IntroScreen(Clip& clip) : Component(clip) {
   // An intro that never reaches the frame would leave the book closed for good.
-  if (clip.totalFrames() < kReadyFrame) {
+  if (clip.frameCount() < kReadyFrame) {
     runtime().traceOnce("artwork: intro \"" + clip.symbolName() + "\" has " +
-                        std::to_string(clip.totalFrames()) + " frames; its play button waits for frame " +
+                        std::to_string(clip.frameCount()) + " frames; its play button waits for frame " +
                         std::to_string(kReadyFrame));
   }
   clip.setFrameAction(kReadyFrame, [this] { ready(); });
@@ -36,17 +36,17 @@ void IntroScreen::Play_fun(const PointerInfo&) {
   if (!main) return;
   // Discards this intro (its destruction waits until the click has been dispatched); nothing of it is
   // touched after this line.
-  main->gotoAndStop(2);
+  main->showAndStop(2);
 }
 
 void IntroScreen::over(const PointerInfo& e) {
-  if (!e.currentTarget) return;
-  hoverGrow(*e.currentTarget);
+  if (!e.handlerItem) return;
+  hoverGrow(*e.handlerItem);
   mySound0.play();
 }
 
 void IntroScreen::out(const PointerInfo& e) {
-  if (e.currentTarget) hoverShrink(*e.currentTarget);
+  if (e.handlerItem) hoverShrink(*e.handlerItem);
 }
 
 }  // namespace book

@@ -7,19 +7,19 @@
 namespace book {
 
 using platform::Clip;
-using platform::ColorTransform;
+using platform::ColorAdjust;
 using platform::PointerEvent;
 using platform::PointerInfo;
 
 // ---------------------------------------------------------------------------------------- PageTurner
 
-ColorTransform PageTurner::set_brightness(double value) {
-  color = ColorTransform::brightness(value);
+ColorAdjust PageTurner::set_brightness(double value) {
+  color = ColorAdjust::brightness(value);
   return color;
 }
 
 void PageTurner::startArrows() {
-  color = ColorTransform{};
+  color = ColorAdjust{};
   Clip* next = clip().requireClip("next_mc");
   Clip* back = clip().requireClip("back_mc");
   next_mc = next ? next->weak<Clip>() : platform::Weak<Clip>();
@@ -35,28 +35,28 @@ void PageTurner::enableArrow(const platform::Weak<Clip>& arrow) {
   Clip* a = arrow.get();
   if (!a) return;
   a->setHandCursor(true);
-  a->setMouseEnabled(true);
-  a->setMouseChildren(true);
-  a->setColorTransform(set_brightness(0));
+  a->setTakesPointer(true);
+  a->setChildrenTakePointer(true);
+  a->setColorAdjust(set_brightness(0));
 }
 
 void PageTurner::disableArrow(const platform::Weak<Clip>& arrow) {
   Clip* a = arrow.get();
   if (!a) return;
   a->setHandCursor(false);
-  a->setMouseEnabled(false);
-  a->setMouseChildren(false);
-  a->setColorTransform(set_brightness(-0.3));
+  a->setTakesPointer(false);
+  a->setChildrenTakePointer(false);
+  a->setColorAdjust(set_brightness(-0.3));
 }
 
 void PageTurner::turnTo(int frame) {
-  frame = std::clamp(frame, 1, clip().totalFrames());
+  frame = std::clamp(frame, 1, clip().frameCount());
   if (frame == clip().currentFrame()) {
     clip().stop();
     return;
   }
   runtime().trace("page: " + clip().symbolName() + " frame " + std::to_string(frame));
-  clip().gotoAndStop(frame);
+  clip().showAndStop(frame);
 }
 
 // --------------------------------------------------------------------------------------- LessonPager
@@ -90,9 +90,9 @@ void LessonPager::initi() {
     if (!button) continue;
     button->on(PointerEvent::Press, this, &LessonPager::threeButton);
     button->setHandCursor(true);
-    button->gotoAndStop(1);
+    button->showAndStop(1);
   }
-  if (Clip* first = sections_[0].get()) first->gotoAndStop(2);
+  if (Clip* first = sections_[0].get()) first->showAndStop(2);
 }
 
 void LessonPager::nextFun(const PointerInfo&) {
@@ -105,7 +105,7 @@ void LessonPager::nextFun(const PointerInfo&) {
   int frame = clip().currentFrame();
   // The title's stop of every sound cuts the click just started: a narrated page is heard as its title.
   if (row_.narrated(frame)) loadSound();
-  if (frame == clip().totalFrames()) disableArrow(next_mc);
+  if (frame == clip().frameCount()) disableArrow(next_mc);
   if (frame != 1) enableArrow(back_mc);
   showSectionInForce();
 }
@@ -117,27 +117,27 @@ void LessonPager::backFun(const PointerInfo&) {
   myExternalSound.play();
   int frame = clip().currentFrame();
   if (row_.narrated(frame)) loadSound();
-  if (frame != clip().totalFrames()) enableArrow(next_mc);
+  if (frame != clip().frameCount()) enableArrow(next_mc);
   showSectionInForce();
 }
 
 void LessonPager::threeButton(const PointerInfo& e) {
   std::optional<int> k = controlNumber(e, "btn");
   if (!k || *k > 2) return;
-  currentButton_ = e.currentTarget->weak<Clip>();
+  currentButton_ = e.handlerItem->weak<Clip>();
   currentButtonNum = *k;
   resetSectionButtons();
-  if (Clip* pressed = currentButton_.get()) pressed->gotoAndStop(2);
+  if (Clip* pressed = currentButton_.get()) pressed->showAndStop(2);
   // A section jump stops and plays nothing; only what the new frame brings may stop every sound.
   std::string label = "fr" + std::to_string(*k);
   if (std::optional<int> frame = clip().symbol().frameOfLabel(label)) {
     turnTo(*frame);
   } else {
-    clip().gotoAndStop(label);  // traces the missing label
+    clip().showAndStop(label);  // traces the missing label
   }
   enableArrow(next_mc);
   enableArrow(back_mc);
-  if (clip().currentFrame() == clip().totalFrames()) disableArrow(next_mc);
+  if (clip().currentFrame() == clip().frameCount()) disableArrow(next_mc);
   if (clip().currentFrame() == 1) disableArrow(back_mc);
 }
 
@@ -147,7 +147,7 @@ void LessonPager::loadSound() {
 
 void LessonPager::resetSectionButtons() {
   for (const auto& section : sections_) {
-    if (Clip* button = section.get()) button->gotoAndStop(1);
+    if (Clip* button = section.get()) button->showAndStop(1);
   }
 }
 
@@ -157,7 +157,7 @@ void LessonPager::showSectionInForce() {
   std::string label = clip().currentLabel();
   std::optional<int> section = controlNumber(label, "fr");
   if (!section || *section < 0 || *section > 2) return;
-  if (Clip* button = sections_[*section].get()) button->gotoAndStop(2);
+  if (Clip* button = sections_[*section].get()) button->showAndStop(2);
 }
 
 }  // namespace book

@@ -16,7 +16,7 @@ class PageTurner : public platform::Component {
  public:
   // Sets the adjuster's brightness and hands back its value, which the caller copies onto an arrow: a
   // later change of the adjuster leaves an arrow set before alone.
-  platform::ColorTransform set_brightness(double value);
+  platform::ColorAdjust set_brightness(double value);
 
   platform::Clip* nextArrow() const { return next_mc.get(); }
   platform::Clip* backArrow() const { return back_mc.get(); }
@@ -34,7 +34,7 @@ class PageTurner : public platform::Component {
   // Shows `frame` and stops there, tracing the turn when the frame changes.
   void turnTo(int frame);
 
-  platform::ColorTransform color;
+  platform::ColorAdjust color;
   platform::Weak<platform::Clip> next_mc;
   platform::Weak<platform::Clip> back_mc;
 };

@@ -12,7 +12,7 @@ PublisherLink::PublisherLink(Clip& clip, std::string address)
     Clip& link = this->clip();
     link.setHandCursor(true);
     // Its text and its drawing are one link: the pointer takes the clip as a whole.
-    link.setMouseChildren(false);
+    link.setChildrenTakePointer(false);
     link.stop();
     link.on(platform::PointerEvent::Click, this, &PublisherLink::openSite);
   });

@@ -37,7 +37,7 @@ void SubPager::nextFun(const PointerInfo&) {
   // What the new sub-page brings starts after the click; a stop of every sound there cuts it.
   turnTo(clip().currentFrame() + 1);
   int frame = clip().currentFrame();
-  if (frame == clip().totalFrames()) disableArrow(next_mc);
+  if (frame == clip().frameCount()) disableArrow(next_mc);
   if (frame != 1) enableArrow(back_mc);
 }
 
@@ -47,7 +47,7 @@ void SubPager::backFun(const PointerInfo&) {
   turnTo(clip().currentFrame() - 1);
   runtime().audio().stopAll();
   playOneShot(runtime().audio(), std::string(row_.clickFile));
-  if (clip().currentFrame() != clip().totalFrames()) enableArrow(next_mc);
+  if (clip().currentFrame() != clip().frameCount()) enableArrow(next_mc);
 }
 
 }  // namespace book

@@ -47,7 +47,7 @@ std::optional<int> controlNumber(std::string_view name, std::string_view prefix)
 }
 
 std::optional<int> controlNumber(const platform::PointerInfo& e, std::string_view prefix) {
-  return e.currentTarget ? controlNumber(e.currentTarget->name(), prefix) : std::nullopt;
+  return e.handlerItem ? controlNumber(e.handlerItem->name(), prefix) : std::nullopt;
 }
 
 }  // namespace book

@@ -47,7 +47,7 @@ void Book_data0::init() {
   if (!partMenu) return;
   partMenu->setName("loader");
   loader_ = partMenu->weak<Clip>();
-  clip().addChildAt(std::move(partMenu), 0);
+  clip().insertChild(std::move(partMenu), 0);
 }
 
 void Book_data0::loadSound() {
@@ -83,7 +83,7 @@ void PartMenu::init() {
     if (!button) continue;
     button->on(PointerEvent::Press, this, &PartMenu::navgationUnits);
     button->setHandCursor(true);
-    button->setMouseChildren(false);
+    button->setChildrenTakePointer(false);
     button->on(PointerEvent::RollOver, this, &PartMenu::over);
     button->on(PointerEvent::RollOut, this, &PartMenu::out);
   }
@@ -100,7 +100,7 @@ void PartMenu::navgationUnits(const PointerInfo& e) {
   if (made_) made_->setName("loader");
   // The frame's action adds the new pager on top; on the frame the menu shows already no action runs,
   // and the next step is what puts it there.
-  clip().gotoAndStop(currentClickedUnitNum + 1);
+  clip().showAndStop(currentClickedUnitNum + 1);
   putLoaderOnTop();
   loadSound();
 }
@@ -118,11 +118,11 @@ void PartMenu::loadSound() {
 }
 
 void PartMenu::over(const PointerInfo& e) {
-  if (e.currentTarget) hoverGrow(*e.currentTarget);
+  if (e.handlerItem) hoverGrow(*e.handlerItem);
 }
 
 void PartMenu::out(const PointerInfo& e) {
-  if (e.currentTarget) hoverShrink(*e.currentTarget);
+  if (e.handlerItem) hoverShrink(*e.handlerItem);
 }
 
 }  // namespace book

@@ -291,7 +291,7 @@ TEST_F(ArtworkTest, MalformedInputIsRefusedWithAMessageThatSaysWhere) {
        R"({"format": "narrated-book-artwork", "version": 1,,})"},
       {"empty text", nullptr, {"not JSON", "byte"}, ""},
       {"not an object", nullptr, {"the document must be an object"}, "[1, 2]"},
-      {"format tag", [](Json& d) { d["format"] = "swf"; }, {"field \"format\"", "\"swf\""}},
+      {"format tag", [](Json& d) { d["format"] = "scroll"; }, {"field \"format\"", "\"scroll\""}},
       {"version", [](Json& d) { d["version"] = 2; }, {"field \"version\"", "2"}},
       {"stage width missing",
        [](Json& d) { d["stage"].erase("width"); },

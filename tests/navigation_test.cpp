@@ -110,16 +110,16 @@ class NavigationTest : public BookTest {
   static void expectLive(const Clip* arrow) {
     ASSERT_TRUE(arrow);
     EXPECT_TRUE(arrow->handCursor());
-    EXPECT_TRUE(arrow->mouseEnabled());
-    EXPECT_TRUE(arrow->mouseChildren());
-    EXPECT_TRUE(arrow->colorTransform().isIdentity()) << "brightness 0";
+    EXPECT_TRUE(arrow->takesPointer());
+    EXPECT_TRUE(arrow->childrenTakePointer());
+    EXPECT_TRUE(arrow->colorAdjust().isIdentity()) << "brightness 0";
   }
   static void expectDimmed(const Clip* arrow) {
     ASSERT_TRUE(arrow);
     EXPECT_FALSE(arrow->handCursor());
-    EXPECT_FALSE(arrow->mouseEnabled());
-    EXPECT_FALSE(arrow->mouseChildren());
-    const platform::ColorTransform& t = arrow->colorTransform();
+    EXPECT_FALSE(arrow->takesPointer());
+    EXPECT_FALSE(arrow->childrenTakePointer());
+    const platform::ColorAdjust& t = arrow->colorAdjust();
     EXPECT_DOUBLE_EQ(t.redMultiplier, 0.7);
     EXPECT_DOUBLE_EQ(t.greenMultiplier, 0.7);
     EXPECT_DOUBLE_EQ(t.blueMultiplier, 0.7);
@@ -192,8 +192,7 @@ TEST_P(UnitViewerTest, PressOnAUnitButtonOpensTheViewerThatShowsAndSpeaksTheUnit
   ASSERT_TRUE(book().press("book/index/btn" + std::to_string(c.unit - 1)));
   EXPECT_EQ(at("book")->currentFrame(), 2) << "the viewer opens on the press, before the release";
   EXPECT_EQ(at("book/index"), index) << "the unit menu is one item across both frames";
-  EXPECT_GT(at("book")->childIndex(*at(kViewer)), at("book")->childIndex(*index))
-      << "the viewer stands above it";
+  EXPECT_GT(at("book")->depthOf(*at(kViewer)), at("book")->depthOf(*index)) << "the viewer stands above it";
   EXPECT_EQ(index->componentAs<book::UnitMenu>()->currentClickedUnitNum, c.unit);
   Clip* viewer = at(kViewer);
   ASSERT_TRUE(viewer);
@@ -213,9 +212,9 @@ TEST_P(UnitViewerTest, PressOnAUnitButtonOpensTheViewerThatShowsAndSpeaksTheUnit
   EXPECT_EQ(menu->symbolName(), c.partMenu);
   EXPECT_EQ(menu->currentFrame(), 1);
   EXPECT_FALSE(menu->playing());
-  EXPECT_EQ(viewer->childIndex(*menu), 0u) << "the part menu lies beneath everything the viewer draws";
-  EXPECT_GT(viewer->childIndex(*at("book/exer/titel")), 0u);
-  EXPECT_GT(viewer->childIndex(*at("book/exer/home_btn")), 0u);
+  EXPECT_EQ(viewer->depthOf(*menu), 0u) << "the part menu lies beneath everything the viewer draws";
+  EXPECT_GT(viewer->depthOf(*at("book/exer/titel")), 0u);
+  EXPECT_GT(viewer->depthOf(*at("book/exer/home_btn")), 0u);
   for (int i = 0; i < 2; ++i) {
     std::string button = std::string(kPartMenu) + "/btn" + std::to_string(i);
     EXPECT_EQ(book().find(button) != nullptr, i < c.partButtons) << button;
@@ -419,7 +418,7 @@ TEST_P(PartMenuTest, PartButtonPutsANewPagerOnTopAndSpeaksThePartTitle) {
   Clip* made = pager();
   ASSERT_TRUE(made);
   EXPECT_EQ(made->symbolName(), c.pager);
-  EXPECT_EQ(menu->childAt(menu->numChildren() - 1), made) << "the pager is the part menu's topmost child";
+  EXPECT_EQ(menu->childAt(menu->childCount() - 1), made) << "the pager is the part menu's topmost child";
   EXPECT_EQ(menu->componentAs<book::PartMenu>()->currentClickedUnitNum, c.partButton + 1);
   EXPECT_EQ(made->currentFrame(), 1);
   EXPECT_FALSE(made->playing());
@@ -481,14 +480,14 @@ TEST_F(NavigationTest, EveryPartPressMakesANewPagerOnTopAndTheEarlierOnesStayBen
 
   Clip* menu = at(kPartMenu);
   std::vector<Clip*> pagers;
-  for (std::size_t i = 0; i < menu->numChildren(); ++i) {
+  for (std::size_t i = 0; i < menu->childCount(); ++i) {
     auto* child = menu->childAt(i);
     if (child->kind() == platform::Item::Kind::Clip && child->placementIndex() < 0)
       pagers.push_back(static_cast<Clip*>(child));
   }
   EXPECT_EQ(pagers, (std::vector<Clip*>{first, second, third, fourth}))
       << "oldest at the bottom, newest on top";
-  EXPECT_EQ(menu->childAt(menu->numChildren() - 1), fourth);
+  EXPECT_EQ(menu->childAt(menu->childCount() - 1), fourth);
   EXPECT_EQ(first->currentFrame(), 2) << "an earlier pager keeps the page it showed";
   EXPECT_EQ(menu->componentAs<book::PartMenu>()->loader(), fourth);
 
@@ -554,7 +553,7 @@ class LessonPagerTest : public NavigationTest, public ::testing::WithParamInterf
     } else {
       expectLive(at(pagerPath("back_mc")));
     }
-    if (expected == p->totalFrames()) {
+    if (expected == p->frameCount()) {
       expectDimmed(at(pagerPath("next_mc")));
     } else {
       expectLive(at(pagerPath("next_mc")));
@@ -578,7 +577,7 @@ class LessonPagerTest : public NavigationTest, public ::testing::WithParamInterf
 TEST_P(LessonPagerTest, ArrowsStepOnePageAndSpeakTheTitlesOfNarratedPagesOnly) {
   const PagerCase& c = GetParam();
   openPager(c.symbol);
-  const int last = pager()->totalFrames();
+  const int last = pager()->frameCount();
   ASSERT_GT(last, c.lastNumber + 1) << "the artwork has a page past the narrated ones";
   std::set<std::string> asked;
   deadClick("back_mc");
@@ -602,7 +601,7 @@ TEST_P(LessonPagerTest, SectionButtonsJumpWithoutASoundUnlessTheNewPageHoldsASub
   const PagerCase& c = GetParam();
   openPager(c.symbol);
   Clip* p = pager();
-  const int last = p->totalFrames();
+  const int last = p->frameCount();
   for (int k : {2, 1, 0, 2, 0}) {
     SCOPED_TRACE("section " + std::to_string(k));
     int target = *p->symbol().frameOfLabel("fr" + std::to_string(k));
@@ -804,7 +803,7 @@ TEST_P(SubPagerTest, ArrowsTurnSubPagesWithTheirOwnClicksAndStops) {
   expectLive(at(subPath("next_mc")));
 
   ASSERT_TRUE(book().click(subPath("next_mc")));
-  ASSERT_EQ(sub->currentFrame(), sub->totalFrames());
+  ASSERT_EQ(sub->currentFrame(), sub->frameCount());
   expectDimmed(at(subPath("next_mc")));
   mark = traceMark();
   clickOnDrawing(subPath("next_mc"));

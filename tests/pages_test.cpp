@@ -191,8 +191,8 @@ class PageLibTest : public ::testing::Test {
   Clip& holder() { return *h_->clip("outer/holder"); }
   Clip* page() { return h_->clip("outer/holder/page"); }
   void setFrames(int outerFrame, int holderFrame) {
-    outer().gotoAndStop(outerFrame);
-    holder().gotoAndStop(holderFrame);
+    outer().showAndStop(outerFrame);
+    holder().showAndStop(holderFrame);
   }
   bool click(const std::string& control) { return h_->click("outer/holder/page/" + control); }
   std::string lastPlayed() const {
@@ -226,7 +226,7 @@ TEST_F(PageLibTest, AClickLeadsFromAnyStateToTheStateOfTheClickedControl) {
   EXPECT_EQ(looks(), "read 111 par 11 box --") << "at start no control is active and every box is hidden";
   for (const char* c : {"read0", "read2", "par0", "par1"}) {
     EXPECT_TRUE(page()->clipByName(c)->handCursor()) << c;
-    EXPECT_FALSE(page()->clipByName(c)->mouseChildren()) << c << " takes the click as a whole";
+    EXPECT_FALSE(page()->clipByName(c)->childrenTakePointer()) << c << " takes the click as a whole";
   }
   EXPECT_TRUE(h.sound().log().empty());
 
@@ -333,11 +333,11 @@ TEST_F(PageLibTest, APageOnSeveralFramesNamesItsFilesAfterTheFrameShownNow) {
   Clip* shown = page();
   ASSERT_TRUE(click("read0"));
   EXPECT_EQ(lastPlayed(), "AllUn/un1/sounds/read240.mp3");
-  holder().gotoAndStop(5);
+  holder().showAndStop(5);
   ASSERT_EQ(page(), shown) << "one page across the holder's frames";
   ASSERT_TRUE(click("read0"));
   EXPECT_EQ(lastPlayed(), "AllUn/un1/sounds/read250.mp3");
-  outer().gotoAndStop(10);
+  outer().showAndStop(10);
   ASSERT_TRUE(click("par2"));
   EXPECT_EQ(lastPlayed(), "AllUn/un1/sounds/par1052.mp3");
 }
@@ -405,11 +405,11 @@ TEST_F(PageLibTest, ADiscardedPageLeavesItsNarrationAndComesBackFresh) {
   setFrames(3, 3);
   ASSERT_TRUE(click("par0"));
   platform::Weak<Clip> first = page()->weak<Clip>();
-  holder().gotoAndStop(4);
+  holder().showAndStop(4);
   EXPECT_FALSE(first) << "the page goes with the frame that carried it";
   EXPECT_EQ(h.sound().heard(), std::vector<std::string>{"AllUn/un1/soundsb/par330.mp3"})
       << "the page does not stop its narration when it goes";
-  holder().gotoAndStop(2);
+  holder().showAndStop(2);
   ASSERT_NE(page(), nullptr);
   EXPECT_EQ(looks(), "read 1 par 1 box -") << "shown again, it is a new page with nothing active";
   ASSERT_TRUE(click("read0"));
@@ -448,7 +448,7 @@ constexpr const char* kWord = "AllUn/un1/sounds/word0.mp3";
 TEST_F(WordTest, APressPlaysTheAnimationAndTheWordAndLeavingRewindsOnlyTheButton) {
   Headless& h = *h_;
   EXPECT_TRUE(read0().handCursor());
-  EXPECT_FALSE(read0().mouseChildren());
+  EXPECT_FALSE(read0().childrenTakePointer());
   book::NarrationChannel other(h.runtime().audio());
   other.play("AllUn/un3/soundsb/read30.mp3");
 
@@ -532,7 +532,7 @@ class AutoRewindTest : public ::testing::TestWithParam<book::AutoRewindRow> {
 TEST_P(AutoRewindTest, ShownAtFrame2ItReturnsToFrame1AtItsLastTick) {
   Headless& h = boot();
   EXPECT_EQ(h.runtime().timerCount(), 0u) << "at rest no timer runs";
-  timed().gotoAndStop(2);
+  timed().showAndStop(2);
   EXPECT_TRUE(component().running());
   h.stepMs(GetParam().periodMs * (GetParam().tickLimit - 1));
   EXPECT_EQ(timed().currentFrame(), 2) << "still showing after all ticks but the last";
@@ -548,22 +548,22 @@ TEST_P(AutoRewindTest, ShownAtFrame2ItReturnsToFrame1AtItsLastTick) {
 
 TEST_P(AutoRewindTest, AReturnToFrame1StopsTheTimerAndFrame2CountsAfresh) {
   Headless& h = boot();
-  timed().gotoAndStop(2);
+  timed().showAndStop(2);
   h.stepMs(GetParam().periodMs);
   EXPECT_EQ(component().seconds(), 1);
-  timed().gotoAndStop(1);  // as a page does when another control is clicked
+  timed().showAndStop(1);  // as a page does when another control is clicked
   EXPECT_EQ(h.runtime().timerCount(), 0u);
   h.stepMs(limitMs());
   EXPECT_EQ(timed().currentFrame(), 1);
 
-  timed().gotoAndStop(2);
+  timed().showAndStop(2);
   EXPECT_EQ(component().seconds(), 0);
   h.stepMs(limitMs() - h.runtime().frameMs());
   EXPECT_EQ(timed().currentFrame(), 2) << "the full time again, not what was left of the first";
   h.step();
   EXPECT_EQ(timed().currentFrame(), 1);
 
-  timed().gotoAndStop(2);  // after a return by itself
+  timed().showAndStop(2);  // after a return by itself
   h.stepMs(limitMs() - h.runtime().frameMs());
   EXPECT_EQ(timed().currentFrame(), 2);
   h.step();
@@ -573,10 +573,10 @@ TEST_P(AutoRewindTest, AReturnToFrame1StopsTheTimerAndFrame2CountsAfresh) {
 
 TEST_P(AutoRewindTest, ReachingFrame2AgainWithoutRestingReplacesItsTimer) {
   Headless& h = boot(4);
-  timed().gotoAndStop(2);
+  timed().showAndStop(2);
   h.stepMs(GetParam().periodMs);
-  timed().gotoAndStop(3);
-  timed().gotoAndStop(2);  // a holder shows frame 2 again before the time is up
+  timed().showAndStop(3);
+  timed().showAndStop(2);  // a holder shows frame 2 again before the time is up
   EXPECT_EQ(h.runtime().timerCount(), 1u) << "never two timers";
   EXPECT_EQ(component().seconds(), 0);
   h.stepMs(limitMs() - h.runtime().frameMs());
@@ -605,9 +605,9 @@ TEST_P(AutoRewindTest, SetPlayingItsAnimationEndsOnFrame1AndStaysThere) {
 
 TEST_P(AutoRewindTest, ADiscardedClipLeavesNoTimer) {
   Headless& h = boot();
-  timed().gotoAndStop(2);
+  timed().showAndStop(2);
   h.stepMs(GetParam().periodMs);
-  h.runtime().root()->gotoAndStop(2);
+  h.runtime().root()->showAndStop(2);
   EXPECT_EQ(h.clip("timed"), nullptr);
   EXPECT_EQ(h.runtime().timerCount(), 0u);
   h.stepMs(limitMs() * 2);
@@ -656,7 +656,7 @@ std::string pathOf(const platform::Item& item) {
 }
 
 void collectPages(Clip& clip, std::vector<Clip*>& out) {
-  for (std::size_t i = 0; i < clip.numChildren(); ++i) {
+  for (std::size_t i = 0; i < clip.childCount(); ++i) {
     platform::Item* child = clip.childAt(i);
     if (child->kind() != platform::Item::Kind::Clip) continue;
     auto* c = static_cast<Clip*>(child);
@@ -740,7 +740,7 @@ TEST_P(PageWalkTest, EveryControlOfEveryPageAsksForTheFileThatItsKeyNames) {
   ASSERT_EQ(pagerRow->part.code(), GetParam().code);
 
   std::set<std::string> seen;
-  for (int f = 1; f <= pager->totalFrames(); ++f) {
+  for (int f = 1; f <= pager->frameCount(); ++f) {
     if (f > 1) {
       ASSERT_TRUE(book().click(std::string(kPager) + "/next_mc"));
       book().step();
@@ -748,7 +748,7 @@ TEST_P(PageWalkTest, EveryControlOfEveryPageAsksForTheFileThatItsKeyNames) {
     ASSERT_EQ(pager->currentFrame(), f);
     newlyPlayed();
     Clip* sub = pager->clipByName("sub");
-    int subFrames = sub ? sub->totalFrames() : 1;
+    int subFrames = sub ? sub->frameCount() : 1;
     int pagesHere = 0;
     for (int s = 1; s <= subFrames; ++s) {
       if (s > 1) {

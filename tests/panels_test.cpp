@@ -55,7 +55,7 @@ TEST_F(PanelsTest, RightPanelsSoundOnFrame2OneTickAfterTheyAreMade) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->currentFrame(), 1);
     EXPECT_TRUE(panel->visible());
-    EXPECT_EQ(exercise().childAt(exercise().numChildren() - 1), panel) << "the topmost child";
+    EXPECT_EQ(exercise().childAt(exercise().childCount() - 1), panel) << "the topmost child";
     EXPECT_EQ(panel->x(), 400);
     EXPECT_TRUE(newlyPlayed().empty()) << "silent on frame 1";
     book().step();
@@ -86,19 +86,19 @@ TEST_F(PanelsTest, WrongPanelsRestOnFrame1AndSoundOnlyOnFrame2) {
     closer.panel = show(up.wrongPanel());
     Clip* panel = closer.panel.get();
     ASSERT_NE(panel, nullptr);
-    ASSERT_GE(panel->totalFrames(), 4) << "two further looks after the wrong sound's";
+    ASSERT_GE(panel->frameCount(), 4) << "two further looks after the wrong sound's";
     book().step(5);
     EXPECT_EQ(panel->currentFrame(), 1);
     EXPECT_TRUE(newlyPlayed().empty());
 
     book::showPanelFrame(*panel, 2);
     EXPECT_EQ(newlyPlayed(), std::vector<std::string>{book::kFalseSound});
-    for (int f = 3; f <= panel->totalFrames(); ++f) {
+    for (int f = 3; f <= panel->frameCount(); ++f) {
       book::showPanelFrame(*panel, f);
       EXPECT_EQ(panel->currentFrame(), f);
     }
-    book::showPanelFrame(*panel, panel->totalFrames() + 5);
-    EXPECT_EQ(panel->currentFrame(), panel->totalFrames()) << "a frame past the last shows the last";
+    book::showPanelFrame(*panel, panel->frameCount() + 5);
+    EXPECT_EQ(panel->currentFrame(), panel->frameCount()) << "a frame past the last shows the last";
     EXPECT_TRUE(newlyPlayed().empty()) << "frames 3 and later are silent";
 
     book::showPanelFrame(*panel, 2, true);
@@ -123,7 +123,7 @@ TEST_F(PanelsTest, TwoPanelsOpenAtOnceEachSoundAndTheNewerLiesOnTop) {
   book::showPanelFrame(*first.panel.get(), 2);
   second.panel = show("Wrong3b", 300, 200, "second");
   book::showPanelFrame(*second.panel.get(), 2);
-  EXPECT_GT(exercise().childIndex(*second.panel.get()), exercise().childIndex(*first.panel.get()));
+  EXPECT_GT(exercise().depthOf(*second.panel.get()), exercise().depthOf(*first.panel.get()));
   EXPECT_EQ(count(sound().heard(), book::kFalseSound), 2);
   ASSERT_TRUE(book::wireExitTry(*first.panel.get(), &first, &Closer::close));
   ASSERT_TRUE(book::wireExitTry(*second.panel.get(), &second, &Closer::close));

@@ -21,7 +21,7 @@ namespace {
 
 using platform::Clip;
 using platform::Color;
-using platform::ColorTransform;
+using platform::ColorAdjust;
 using platform::Library;
 using platform::Placement;
 using platform::Point;
@@ -260,7 +260,7 @@ Scene shapesScene() {
                    shape(box(ShapeDef::Kind::Rect, 0, 0, 60, 60, rgb(0x0000ff)), 180, 140, "faded"), hidden});
   addSymbol(*lib, "Shapes", shapes);
   return {lib, [](platform::Headless& h) {
-            item(h, "dim").setColorTransform(ColorTransform::brightness(-0.3));
+            item(h, "dim").setColorAdjust(ColorAdjust::brightness(-0.3));
             item(h, "half").setAlpha(0.5);
             // Alpha of a clip that is dimmed as well: both come through.
             item(h, "faded").setAlpha(0.4);
@@ -301,9 +301,8 @@ Scene textScene() {
                           text(bold, 10, 70), text(multi, 160, 10), text(boxed, 10, 110),
                           text(field("Cut off at the edge of its box", 100, 24), 160, 110, "cut"),
                           text(field("Dimmed", 140, 24, 20), 10, 150, "dimmed")});
-  return {lib, [](platform::Headless& h) {
-            item(h, "dimmed").setColorTransform(ColorTransform::brightness(-0.3));
-          }};
+  return {lib,
+          [](platform::Headless& h) { item(h, "dimmed").setColorAdjust(ColorAdjust::brightness(-0.3)); }};
 }
 
 Scene pictureScene() {
@@ -315,8 +314,8 @@ Scene pictureScene() {
        picture("corrupt.svg", 150, 90, 50, 50), clipOf("Turned", 250, 140, "turned", 1, 20)});
   addSymbol(*lib, "Turned", {picture("badge.svg", -30, -20, 60, 40)});
   return {lib, [](platform::Headless& h) {
-            item(h, "dimmed").setColorTransform(ColorTransform::brightness(-0.3));
-            item(h, "tinted").setColorTransform(ColorTransform::tint(rgb(0x20a040)));
+            item(h, "dimmed").setColorAdjust(ColorAdjust::brightness(-0.3));
+            item(h, "tinted").setColorAdjust(ColorAdjust::tint(rgb(0x20a040)));
             item(h, "turned").setAlpha(0.5);
           }};
 }
@@ -352,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RenderReference,
 
 // ------------------------------------------------------------------------------ Exact pixel values
 
-TEST(Render, ColorTransformAndAlphaGiveExactColours) {
+TEST(Render, ColorAdjustAndAlphaGiveExactColours) {
   Drawn d(shapesScene(), 320, 200);
   // Inside the brick rectangle of the plain and of the dimmed copy (stroke left aside).
   EXPECT_TRUE(near(d.at(10 + 30, 10 + 20), {200, 100, 50, 255}));

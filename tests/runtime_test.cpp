@@ -101,17 +101,17 @@ TEST_F(RuntimeTest, ChildOnASpanIsOneItemAndGoesWhenItsSpanEnds) {
   Weak<Item> kept = root().childByName("kept")->weak<Item>();
   ASSERT_EQ(root().childByName("late"), nullptr);
 
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   EXPECT_EQ(root().childByName("kept"), kept.get()) << "an item standing on frames 1-2 is one item";
   ASSERT_NE(root().childByName("late"), nullptr);
-  EXPECT_EQ(root().childIndex(*root().childByName("late")), 1u);
+  EXPECT_EQ(root().depthOf(*root().childByName("late")), 1u);
 
   Weak<Item> late = root().childByName("late")->weak<Item>();
-  root().gotoAndStop(3);
+  root().showAndStop(3);
   EXPECT_FALSE(kept) << "leaving its span discards the item";
   EXPECT_EQ(root().childByName("late"), late.get());
 
-  root().gotoAndStop(1);
+  root().showAndStop(1);
   EXPECT_FALSE(late);
   ASSERT_NE(root().childByName("kept"), nullptr);
   EXPECT_FALSE(root().childByName("kept")->weak<Item>() == kept) << "shown again, it is a new item";
@@ -128,22 +128,22 @@ TEST_F(RuntimeTest, FrameActionsOfNewItemsRunBeforeTheHandlerGoesOn) {
   EXPECT_EQ(log_, (std::vector<std::string>{"Root@1"}));
   log_.clear();
 
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   // Children before their parents, all within the call.
   EXPECT_EQ(log_, (std::vector<std::string>{"Inner@1", "Middle@1", "Root@2"}));
 }
 
 TEST_F(RuntimeTest, FrameActionRunsOnArrivalNotOnTheSameFrame) {
   add(symbol("Root", 3));
-  script("Root", {{1, [](Clip& c) { c.gotoAndStop(1); }}, {3, nullptr}});
+  script("Root", {{1, [](Clip& c) { c.showAndStop(1); }}, {3, nullptr}});
   boot("Root");
   EXPECT_EQ(log_.size(), 1u) << "showing the frame a clip is on runs nothing (no endless recursion)";
-  root().gotoAndStop(1);
+  root().showAndStop(1);
   EXPECT_EQ(log_.size(), 1u);
-  root().gotoAndStop(3);
-  root().gotoAndStop(1);
+  root().showAndStop(3);
+  root().showAndStop(1);
   EXPECT_EQ(log_, (std::vector<std::string>{"Root@1", "Root@3", "Root@1"}));
-  root().gotoAndStop(99);
+  root().showAndStop(99);
   EXPECT_EQ(root().currentFrame(), 3) << "a frame past the end shows the last frame";
 }
 
@@ -174,7 +174,7 @@ TEST_F(RuntimeTest, PlayingClipAdvancesOnePerTickWrapsAndStopsOnStopFrames) {
 TEST_F(RuntimeTest, ClipSentToAFrameDuringATickStepsOnTheNextOne) {
   add(symbol("Anim", 4));
   add(symbol("Root", 3, {clipItem("anim", "Anim", 1, 3)}));
-  script("Root", {{3, [](Clip& c) { c.clipByName("anim")->gotoAndPlay(1); }}});
+  script("Root", {{3, [](Clip& c) { c.clipByName("anim")->showAndPlay(1); }}});
   script("Anim", {{1, nullptr}, {2, nullptr}});
   Headless& h = boot("Root");
   Clip* anim = h.clip("anim");
@@ -204,11 +204,11 @@ TEST_F(RuntimeTest, ClipMadeDuringATickStepsOnTheNextOne) {
 TEST_F(RuntimeTest, ChildMovingItsParentDuringEntryEndsTheOlderEntry) {
   add(symbol("Kicker", 1));
   add(symbol("Root", 3, {clipItem("kicker", "Kicker", 2, 2)}));
-  script("Kicker", {{1, [](Clip& c) { c.parent()->gotoAndStop(3); }}});
+  script("Kicker", {{1, [](Clip& c) { c.parent()->showAndStop(3); }}});
   script("Root", {{1, [](Clip& c) { c.stop(); }}, {2, nullptr}, {3, nullptr}});
   boot("Root");
   log_.clear();
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   EXPECT_EQ(root().currentFrame(), 3);
   EXPECT_EQ(log_, (std::vector<std::string>{"Kicker@1", "Root@3"}))
       << "frame 2's action is stale and does not run";
@@ -221,10 +221,10 @@ TEST_F(RuntimeTest, ChildrenAddedByCodeStayAcrossFrames) {
   root().stop();
   Clip& extra = root().add(h.runtime().create("Leaf"));
   extra.setName("extra");
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   ASSERT_NE(root().childByName("extra"), nullptr);
-  EXPECT_EQ(root().childIndex(extra), 2u) << "timeline items come in beneath items added by code";
-  root().gotoAndStop(1);
+  EXPECT_EQ(root().depthOf(extra), 2u) << "timeline items come in beneath items added by code";
+  root().showAndStop(1);
   EXPECT_NE(root().childByName("extra"), nullptr);
 }
 
@@ -248,7 +248,7 @@ TEST_F(RuntimeTest, KeysGoOnPlacingWhatCodeHasNotSet) {
   ASSERT_TRUE(s && m);
   s->setScale(1.1);  // as a hover tween does
   m->setPosition(50, 60);
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   EXPECT_EQ(s->x(), 200) << "the next key still moves an item whose scale code set";
   EXPECT_EQ(s->y(), 20);
   EXPECT_EQ(s->alpha(), 0.5);
@@ -256,7 +256,7 @@ TEST_F(RuntimeTest, KeysGoOnPlacingWhatCodeHasNotSet) {
   EXPECT_EQ(m->x(), 50) << "a position set by code holds across keys";
   EXPECT_EQ(m->y(), 60);
   EXPECT_EQ(m->alpha(), 0.5);
-  root().gotoAndStop(1);
+  root().showAndStop(1);
   EXPECT_EQ(s->x(), 10);
   EXPECT_DOUBLE_EQ(s->scaleX(), 1.1);
 }
@@ -336,13 +336,13 @@ TEST_F(PointerTest, ClickNeedsPressAndReleaseOnTheSameItem) {
 TEST_F(PointerTest, SwitchesDecideWhatTakesThePointer) {
   Headless& h = *headless_;
   // An item that takes no pointer at all lets the pointer through to its parent, not to what lies beneath.
-  over->setMouseEnabled(false);
-  over->setMouseChildren(false);
+  over->setTakesPointer(false);
+  over->setChildrenTakePointer(false);
   EXPECT_EQ(h.runtime().targetAt({140, 120}), &root());
   over->setVisible(false);
   EXPECT_EQ(h.runtime().targetAt({140, 120}), under) << "a hidden item covers nothing";
   over->setVisible(true);
-  over->setMouseEnabled(true);
+  over->setTakesPointer(true);
   over->setHandCursor(true);
   h.moveToPoint({140, 120});
   EXPECT_TRUE(h.runtime().handCursorShown());
@@ -420,7 +420,7 @@ TEST_F(RuntimeTest, TimersTickPerPeriodAndDieWithTheirOwner) {
   EXPECT_EQ(ticks, 1);
   h.stepMs(2000);
   EXPECT_EQ(ticks, 3);
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   h.stepMs(5000);
   EXPECT_EQ(ticks, 3) << "a discarded clip's timer never fires";
   EXPECT_EQ(rt.timerCount(), 0u);
@@ -458,7 +458,7 @@ TEST_F(RuntimeTest, FaultsInUseAreTracedNotFatal) {
   EXPECT_TRUE(h.traced("no symbol \"Nowhere\""));
   EXPECT_EQ(root().requireClip("next_mc"), nullptr);
   EXPECT_TRUE(h.traced("symbol \"Root\" has no child clip \"next_mc\""));
-  root().gotoAndStop("fr9");
+  root().showAndStop("fr9");
   EXPECT_TRUE(h.traced("no frame label \"fr9\""));
   EXPECT_EQ(root().currentFrame(), 1);
   for (const char* path : {"#", "#x", "#1x", "#99999999999999999999999", "#-1"})
@@ -475,7 +475,7 @@ TEST_F(RuntimeTest, EntryThatDiscardsItsParentEndsTheParentsArrival) {
   // ... or moved to its own frame 2 (runs as an arrival).
   add(symbol("Moved", 2, {clipItem("kicker", "Kicker", 2, 2), clipItem("sibling", "Sibling", 2, 2)}));
   add(symbol("Root", 3, {clipItem("fresh", "Fresh", 2, 2), clipItem("moved", "Moved", 1, 2)}));
-  script("Kicker", {{1, [](Clip& c) { c.parent()->parent()->gotoAndStop(3); }}});
+  script("Kicker", {{1, [](Clip& c) { c.parent()->parent()->showAndStop(3); }}});
   script("Sibling", {{1, nullptr}});
   bool parentMissing = false;
   auto parentOnStage = [&parentMissing](Clip& c) {
@@ -487,13 +487,13 @@ TEST_F(RuntimeTest, EntryThatDiscardsItsParentEndsTheParentsArrival) {
 
   boot("Root");
   log_.clear();
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   EXPECT_EQ(root().currentFrame(), 3);
   EXPECT_EQ(log_, (std::vector<std::string>{"Kicker@1", "Root@3"}));
 
-  root().gotoAndStop(1);
+  root().showAndStop(1);
   log_.clear();
-  headless_->clip("moved")->gotoAndStop(2);
+  headless_->clip("moved")->showAndStop(2);
   EXPECT_EQ(root().currentFrame(), 3);
   EXPECT_EQ(log_, (std::vector<std::string>{"Kicker@1", "Root@3"}));
   EXPECT_FALSE(parentMissing) << "no frame action runs on a clip its parent has discarded";
@@ -502,11 +502,11 @@ TEST_F(RuntimeTest, EntryThatDiscardsItsParentEndsTheParentsArrival) {
 TEST_F(RuntimeTest, FrameActionMayMoveItsOwnClipOn) {
   add(symbol("Leaf", 1));
   add(symbol("Root", 3, {clipItem("only2", "Leaf", 2, 2), clipItem("on3", "Leaf", 3, 3)}));
-  script("Root", {{1, [](Clip& c) { c.stop(); }}, {2, [](Clip& c) { c.gotoAndStop(3); }}, {3, nullptr}});
+  script("Root", {{1, [](Clip& c) { c.stop(); }}, {2, [](Clip& c) { c.showAndStop(3); }}, {3, nullptr}});
   script("Leaf", {{1, nullptr}});
   Headless& h = boot("Root");
   log_.clear();
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   EXPECT_EQ(root().currentFrame(), 3);
   EXPECT_EQ(log_, (std::vector<std::string>{"Leaf@1", "Root@2", "Leaf@1", "Root@3"}));
   EXPECT_EQ(h.find("only2"), nullptr);
@@ -538,8 +538,8 @@ class PointerChangesTest : public RuntimeTest {
 TEST_F(PointerChangesTest, ClickThatDiscardsTheClickedItem) {
   Headless& h = *headless_;
   btn->on(PointerEvent::Click, HandlerKey{this, {1}}, [this](const PointerInfo& e) {
-    events.push_back("click " + e.currentTarget->name());
-    root().gotoAndStop(2);
+    events.push_back("click " + e.handlerItem->name());
+    root().showAndStop(2);
   });
   record(root(), PointerEvent::Click, "root click");
   ASSERT_TRUE(h.click("btn"));
@@ -553,7 +553,7 @@ TEST_F(PointerChangesTest, RollOutThatRemovesTheItem) {
   Headless& h = *headless_;
   btn->on(PointerEvent::RollOut, HandlerKey{this, {2}}, [this](const PointerInfo& e) {
     events.push_back("out");
-    root().removeChild(*e.currentTarget).reset();
+    root().removeChild(*e.handlerItem).reset();
   });
   ASSERT_TRUE(h.moveTo("btn"));
   h.moveToPoint({10, 10});
@@ -684,7 +684,7 @@ TEST_F(RuntimeTest, TweenOfAnItemDestroyedMidwayEnds) {
   rt.tweens().startScale(*h.find("leaf"), 2, 1.0, easeOutElastic, rt.nowMs());
   h.step(3);
   EXPECT_NEAR(h.find("leaf")->x(), 30, 1e-9);
-  root().gotoAndStop(2);
+  root().showAndStop(2);
   h.step(20);
   EXPECT_EQ(rt.tweens().count(), 0u);
 }
@@ -705,7 +705,7 @@ class Holder : public Component {
     runtime().stopTimer(timer_);
     runtime().offEachFrame({this, {1}});
     runtime().offReleaseAnywhere({this, {2}});
-    destroyedCleanly_ = kept_ && kept_->name() == "kept" && clip().numChildren() == 1;
+    destroyedCleanly_ = kept_ && kept_->name() == "kept" && clip().childCount() == 1;
   }
 
  private:

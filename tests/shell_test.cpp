@@ -69,7 +69,7 @@ class ShellTest : public BookTest {
 
   std::vector<std::string> childNames(const Clip& clip) {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < clip.numChildren(); ++i)
+    for (std::size_t i = 0; i < clip.childCount(); ++i)
       names.push_back(clip.childAt(i)->name());
     return names;
   }
@@ -79,7 +79,7 @@ class ShellTest : public BookTest {
   }
   bool dialogOnTop() {
     Clip* top = mainScreen();
-    return dialog() && top->childAt(top->numChildren() - 1) == dialog();
+    return dialog() && top->childAt(top->childCount() - 1) == dialog();
   }
 
   // A fresh book with other settings or another content folder.
@@ -360,7 +360,7 @@ TEST_F(ShellTest, PublisherLinkOpensTheConfiguredAddressOnEveryClickAndNothingEl
   const std::string address = book::BookSettings().publisherAddress;
   Clip* link = book().clip("publisher");
   ASSERT_TRUE(link);
-  EXPECT_FALSE(link->mouseChildren()) << "the whole link takes the pointer";
+  EXPECT_FALSE(link->childrenTakePointer()) << "the whole link takes the pointer";
   ASSERT_TRUE(book().moveTo("publisher"));
   EXPECT_TRUE(book().runtime().handCursorShown());
   ASSERT_TRUE(book().click("publisher"));

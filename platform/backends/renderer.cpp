@@ -118,14 +118,14 @@ bool shapePath(cairo_t* cr, const ShapeDef& s) {
 }
 
 // The colour channels scale alike and nothing is added: the premultiplied pixels scale by one factor.
-bool isDimming(const ColorTransform& t) {
+bool isDimming(const ColorAdjust& t) {
   return t.redMultiplier == t.greenMultiplier && t.greenMultiplier == t.blueMultiplier &&
          t.redMultiplier >= 0 && t.redMultiplier <= 1 && t.redOffset == 0 && t.greenOffset == 0 &&
          t.blueOffset == 0 && t.alphaOffset == 0;
 }
 
 // A colour transform on premultiplied ARGB32 pixels, one by one.
-void transformPixels(cairo_surface_t* surface, const ColorTransform& t) {
+void transformPixels(cairo_surface_t* surface, const ColorAdjust& t) {
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   if (!data) return;
@@ -177,7 +177,7 @@ void hashItem(Hasher& h, const Item& item) {
   if (!item.visible()) return;
   h.add(item.x()), h.add(item.y()), h.add(item.scaleX()), h.add(item.scaleY());
   h.add(item.rotation()), h.add(item.alpha());
-  const ColorTransform& t = item.colorTransform();
+  const ColorAdjust& t = item.colorAdjust();
   for (double v : {t.redMultiplier, t.greenMultiplier, t.blueMultiplier, t.alphaMultiplier, t.redOffset,
                    t.greenOffset, t.blueOffset, t.alphaOffset})
     h.add(v);
@@ -193,8 +193,8 @@ void hashItem(Hasher& h, const Item& item) {
         h.add(s.from.x), h.add(s.from.y), h.add(s.to.x), h.add(s.to.y);
         h.add(s.style.thickness), h.add(s.style.color);
       }
-      h.add(static_cast<std::uint64_t>(clip.numChildren()));
-      for (std::size_t i = 0; i < clip.numChildren(); ++i)
+      h.add(static_cast<std::uint64_t>(clip.childCount()));
+      for (std::size_t i = 0; i < clip.childCount(); ++i)
         hashItem(h, *clip.childAt(i));
       break;
     }
@@ -257,9 +257,7 @@ struct CairoRenderer::Impl {
   const Runtime* runtime = nullptr;
   cairo_t* cr = nullptr;
 
-  explicit Impl(TraceSink t) : trace(std::move(t)) {
-    context = newTextContext();
-  }
+  explicit Impl(TraceSink t) : trace(std::move(t)) { context = newTextContext(); }
   ~Impl() {
     layouts.clear();
     g_object_unref(context);
@@ -419,14 +417,14 @@ struct CairoRenderer::Impl {
     cairo_restore(cr);
   }
 
-  void drawPicture(const PictureItem& item, const Matrix& m, const ColorTransform& t) {
+  void drawPicture(const PictureItem& item, const Matrix& m, const ColorAdjust& t) {
     const PictureDef& def = item.picture();
     Picture& p = pictureFor(def.file);
     if (p.failed) return;
     double w = def.w > 0 ? def.w : p.width, h = def.h > 0 ? def.h : p.height;
     if (w <= 0 || h <= 0) return;
     setMatrix(cr, m);
-    ColorTransform rest = t;
+    ColorAdjust rest = t;
     rest.alphaMultiplier = 1;
     if (rest.isIdentity()) {
       paintPicture(def.file, p, m, w, h, t.alphaMultiplier);
@@ -459,7 +457,7 @@ struct CairoRenderer::Impl {
     cairo_restore(cr);
   }
 
-  void drawShape(const ShapeItem& item, const Matrix& m, const ColorTransform& t) {
+  void drawShape(const ShapeItem& item, const Matrix& m, const ColorAdjust& t) {
     const ShapeDef& s = item.shape();
     bool stroke = s.stroke && s.strokeWidth > 0;
     // An open polyline with a fill is filled as if closed, its stroke stays open.
@@ -482,7 +480,7 @@ struct CairoRenderer::Impl {
     }
   }
 
-  void drawText(const TextItem& item, const Matrix& m, const ColorTransform& t) {
+  void drawText(const TextItem& item, const Matrix& m, const ColorAdjust& t) {
     const TextDef& def = item.def();
     setMatrix(cr, m);
     if (def.background) {
@@ -509,7 +507,7 @@ struct CairoRenderer::Impl {
     if (entry.overflows) cairo_restore(cr);
   }
 
-  void drawLines(const LineLayer& lines, const Matrix& m, const ColorTransform& t) {
+  void drawLines(const LineLayer& lines, const Matrix& m, const ColorAdjust& t) {
     if (lines.segments().empty()) return;
     setMatrix(cr, m);
     for (const LineLayer::Segment& s : lines.segments()) {
@@ -526,13 +524,13 @@ struct CairoRenderer::Impl {
   // and each clip's lines before its children) with its matrix to the surface and its colour transform.
   // Drawing and the search for what covers the stage go the same way, so that they number alike.
   template <class Leaf>
-  void visit(const Item& item, const Matrix& parent, const ColorTransform& parentColor, Leaf& leaf) {
+  void visit(const Item& item, const Matrix& parent, const ColorAdjust& parentColor, Leaf& leaf) {
     if (!item.visible()) return;
     Matrix m = parent * item.matrix();
     if (!usable(m)) return;
-    ColorTransform own = item.colorTransform();
+    ColorAdjust own = item.colorAdjust();
     own.alphaMultiplier *= item.alpha();
-    ColorTransform t = parentColor.concat(own);
+    ColorAdjust t = parentColor.concat(own);
     // Nothing below can show: every descendant's alpha is this multiplier times its own plus this offset.
     if (t.alphaMultiplier <= 0 && t.alphaOffset <= 0) return;
     if (item.kind() != Item::Kind::Clip) {
@@ -541,7 +539,7 @@ struct CairoRenderer::Impl {
     }
     const auto& clip = static_cast<const Clip&>(item);
     if (!clip.lines().segments().empty()) leaf(item, m, t);
-    for (std::size_t i = 0; i < clip.numChildren(); ++i)
+    for (std::size_t i = 0; i < clip.childCount(); ++i)
       visit(*clip.childAt(i), m, t, leaf);
   }
 
@@ -549,7 +547,7 @@ struct CairoRenderer::Impl {
   // of it, as a full-screen page background is), or 0: what comes before it need not be drawn.
   std::size_t coveringIndex(const Item& root, const Matrix& fit, const Rect& stage) {
     std::size_t index = 0, covering = 0;
-    auto leaf = [&](const Item& item, const Matrix& m, const ColorTransform& t) {
+    auto leaf = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
       ++index;
       if (item.kind() != Item::Kind::Shape) return;
       const ShapeDef& s = static_cast<const ShapeItem&>(item).shape();
@@ -561,13 +559,13 @@ struct CairoRenderer::Impl {
           r.y + r.h >= stage.y + stage.h - e)
         covering = index;
     };
-    visit(root, fit, ColorTransform{}, leaf);
+    visit(root, fit, ColorAdjust{}, leaf);
     return covering;
   }
 
   void drawTree(const Item& root, const Matrix& fit, std::size_t from) {
     std::size_t index = 0;
-    auto leaf = [&](const Item& item, const Matrix& m, const ColorTransform& t) {
+    auto leaf = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
       if (++index < from) return;
       switch (item.kind()) {
         case Item::Kind::Shape:
@@ -584,7 +582,7 @@ struct CairoRenderer::Impl {
           break;
       }
     };
-    visit(root, fit, ColorTransform{}, leaf);
+    visit(root, fit, ColorAdjust{}, leaf);
   }
 
   void prune() {
