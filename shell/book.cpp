@@ -6,6 +6,9 @@ void registerBook(platform::ComponentRegistry& registry, const BookSettings& set
   registerShell(registry, settings);
   registerNavigation(registry);
   registerPages(registry);
+  registerChoiceExercises(registry);
+  registerDragExercises(registry);
+  registerLineExercises(registry);
 }
 
 }  // namespace book

@@ -18,5 +18,8 @@ void registerBook(platform::ComponentRegistry& registry, const BookSettings& set
 void registerShell(platform::ComponentRegistry& registry, const BookSettings& settings);
 void registerNavigation(platform::ComponentRegistry& registry);
 void registerPages(platform::ComponentRegistry& registry);
+void registerChoiceExercises(platform::ComponentRegistry& registry);
+void registerDragExercises(platform::ComponentRegistry& registry);
+void registerLineExercises(platform::ComponentRegistry& registry);
 
 }  // namespace book

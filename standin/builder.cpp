@@ -191,6 +191,9 @@ Library makeStandinLibrary(SoundList& sounds) {
   addShellArt(library, sounds);
   addNavigationArt(library, sounds);
   addPageArt(library, sounds);
+  addChoiceExerciseArt(library, sounds);
+  addDragExerciseArt(library, sounds);
+  addLineExerciseArt(library, sounds);
   return library;
 }
 

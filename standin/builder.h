@@ -88,6 +88,10 @@ class SoundList {
 void addShellArt(Library& library, SoundList& sounds);
 void addNavigationArt(Library& library, SoundList& sounds);
 void addPageArt(Library& library, SoundList& sounds);
+// The exercises, each put on its page (standin/exercise_pages.h).
+void addChoiceExerciseArt(Library& library, SoundList& sounds);
+void addDragExerciseArt(Library& library, SoundList& sounds);
+void addLineExerciseArt(Library& library, SoundList& sounds);
 
 // The complete stand-in library (stage, root and every area) and its sound list.
 Library makeStandinLibrary(SoundList& sounds);

@@ -9,6 +9,7 @@
 #include "shell/unit_part.h"
 #include "shell/unit_viewer.h"
 #include "standin/builder.h"
+#include "standin/exercise_pages.h"
 
 namespace standin {
 
@@ -21,7 +22,8 @@ using platform::TextDef;
 constexpr const char* kUnitTitles[] = {"Life Science", "Science and Technology", "Physical Science",
                                        "Environmental Science"};
 
-// The artwork's side of each lesson pager: how many pages it has and where sections 1 and 2 begin.
+// The artwork's side of each lesson pager: how many pages it has before its exercise pages (which may
+// add more) and where sections 1 and 2 begin.
 struct PagerArt {
   int frames;
   int fr1, fr2;
@@ -183,11 +185,12 @@ void addLessonPagers(Library& library) {
   }
   for (const book::LessonPagerRow& row : book::kLessonPagers) {
     const PagerArt& art = kPagerArt.at(std::string(row.symbol));
-    SymbolBuilder b(library, std::string(row.symbol), art.frames);
+    const int frames = pagerFrames(row.symbol, art.frames);
+    SymbolBuilder b(library, std::string(row.symbol), frames);
     b.label(1, "fr0").label(art.fr1, "fr1").label(art.fr2, "fr2");
     b.rect(0, 70, 1280, 730, rgb(0xfffdf7));
     b.rect(0, 725, 1280, 75, rgb(0xe6e0d0));
-    for (int f = 1; f <= art.frames; ++f) {
+    for (int f = 1; f <= frames; ++f) {
       b.text("Page " + std::to_string(f), 200, 748, 200, 24, 16, kInk, f, f);
     }
     b.clip("back_mc", "PagerBack", 110, 760);

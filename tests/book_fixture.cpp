@@ -1,6 +1,8 @@
 #include "tests/book_fixture.h"
 
 #include "platform/artwork.h"
+#include "shell/lesson_pager.h"
+#include "standin/exercise_pages.h"
 
 std::shared_ptr<const platform::Library> BookTest::standinLibrary() {
   static std::shared_ptr<const platform::Library> library = [] {
@@ -45,6 +47,42 @@ void BookTest::openPart(int partButton) {
   book().release();
   book().step();
   ASSERT_TRUE(book().clip("book/exer/loader/loader")) << "the lesson pager does not show";
+}
+
+platform::Clip* BookTest::openExercise(std::string_view symbol) {
+  const standin::ExercisePage* page = standin::exercisePage(symbol);
+  if (!page) {
+    ADD_FAILURE() << symbol << " has no exercise page";
+    return nullptr;
+  }
+  const book::LessonPagerRow* row = nullptr;
+  for (const book::LessonPagerRow& r : book::kLessonPagers) {
+    if (r.symbol == page->pager) row = &r;
+  }
+  if (!row) {
+    ADD_FAILURE() << "no lesson pager " << page->pager;
+    return nullptr;
+  }
+  openBook();
+  openUnit(row->part.unit);
+  openPart(row->part.part == 'a' ? 0 : 1);
+  platform::Clip* pager = book().clip("book/exer/loader/loader");
+  if (!pager) return nullptr;
+  while (pager->currentFrame() < page->frame) {
+    int before = pager->currentFrame();
+    if (!book().click("book/exer/loader/loader/next_mc")) break;
+    book().step();
+    if (pager->currentFrame() == before) break;
+  }
+  if (pager->currentFrame() != page->frame) {
+    ADD_FAILURE() << "cannot turn " << page->pager << " to frame " << page->frame;
+    return nullptr;
+  }
+  book().step();
+  platform::Clip* exercise = book().clip("book/exer/loader/loader/exercise");
+  if (!exercise)
+    ADD_FAILURE() << symbol << " does not stand on frame " << page->frame << " of " << page->pager;
+  return exercise;
 }
 
 std::vector<std::string> BookTest::newlyPlayed() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless.h"
@@ -24,6 +25,10 @@ class BookTest : public ::testing::Test {
   void openUnit(int unit);
   // From the unit viewer: presses the part button (0 for A, 1 for B).
   void openPart(int partButton);
+  // From the start: opens the unit part of an exercise and turns its pager with the Next arrow to the
+  // exercise's page, then steps one tick. Returns the exercise's clip (".../loader/exercise"), or null
+  // with a test failure.
+  platform::Clip* openExercise(std::string_view symbol);
 
   platform::Headless& book() { return *book_; }
   platform::RecordingAudioBackend& sound() { return book_->sound(); }
