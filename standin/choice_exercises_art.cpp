@@ -7,6 +7,7 @@
 
 #include "exercises/choice/choice_exercise.h"
 #include "exercises/choice/multi_select_exercise.h"
+#include "exercises/choice/typing_exercise.h"
 #include "exercises/common/question_read_aloud.h"
 #include "shell/unit_part.h"
 #include "standin/builder.h"
@@ -18,6 +19,7 @@ namespace {
 
 using book::ChoiceRow;
 using book::MultiSelectRow;
+using book::TypingRow;
 using book::UnitPart;
 using platform::Point;
 using platform::TextDef;
@@ -232,6 +234,54 @@ void addMultiSelectExercise(Library& library, const MultiSelectRow& row) {
   sheet.place();
 }
 
+std::vector<std::string> split(const char* words) {
+  std::vector<std::string> out;
+  std::string all = words;
+  for (std::size_t p = 0; p < all.size();) {
+    std::size_t q = all.find(' ', p);
+    if (q == std::string::npos) q = all.size();
+    if (q > p) out.push_back(all.substr(p, q - p));
+    p = q + 1;
+  }
+  return out;
+}
+
+std::string typedText(const std::vector<std::string>& words) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i) out += i + 1 == words.size() ? " and " : ", ";
+    out += "\"" + words[i] + "\"";
+  }
+  return out;
+}
+
+void addTypingExercise(Library& library, SoundList& sounds, const TypingRow& row) {
+  Sheet sheet(library, row.symbol, row.basics);
+  std::vector<std::string> words = split(row.words);
+  std::string who = unitPartText(row.basics.unitPart);
+  std::string title = who + " \xc2\xb7 " + row.symbol;
+  if (row.basics.question) title += " \xc2\xb7 question " + std::to_string(row.basics.question);
+  sheet.head(title, "Type into the fields, from the first: " + typedText(words) + ".",
+             "Click into a field and type (at most " + std::to_string(row.maxChars) +
+                 " characters). Then Check. Again starts anew.");
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    double py = 206 + 70 * double(k);
+    std::string hint = "Field " + std::to_string(k + 1) + ": type \"" + words[k] + "\"";
+    // A lone letter is named too: "l" and "I" look alike in many fonts.
+    if (words[k].size() == 1) hint += " (letter " + std::string(1, char(words[k][0] - 'a' + 'A')) + ")";
+    sheet.note(hint, 60, py + 8, 250, 24, 16);
+    sheet.b().field("inPut" + std::to_string(k), sheet.x(320), sheet.y(py), 300, 40, 22, 1, 0, true,
+                    row.maxChars);
+  }
+  sheet.buttons(row.basics.question != 0);
+  sheet.place();
+  if (row.basics.question) {
+    sounds.add(book::questionFile(row.basics.unitPart, row.basics.question),
+               who + ", question " + std::to_string(row.basics.question) + ", exercise " + row.symbol +
+                   ": type " + typedText(words) + " into the fields, from the first to the last.");
+  }
+}
+
 }  // namespace
 
 void addChoiceExerciseArt(Library& library, SoundList& sounds) {
@@ -240,6 +290,8 @@ void addChoiceExerciseArt(Library& library, SoundList& sounds) {
     addChoiceExercise(library, sounds, row);
   for (const MultiSelectRow& row : book::multiSelectTable())
     addMultiSelectExercise(library, row);
+  for (const TypingRow& row : book::typingTable())
+    addTypingExercise(library, sounds, row);
 }
 
 }  // namespace standin

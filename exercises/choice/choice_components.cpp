@@ -3,6 +3,7 @@
 
 #include "exercises/choice/choice_exercise.h"
 #include "exercises/choice/multi_select_exercise.h"
+#include "exercises/choice/typing_exercise.h"
 #include "shell/book.h"
 
 namespace book {
@@ -14,6 +15,9 @@ void registerChoiceExercises(platform::ComponentRegistry& registry) {
   for (const MultiSelectRow& row : multiSelectTable()) {
     registry.bind(row.symbol,
                   [&row](platform::Clip& c) { return std::make_unique<MultiSelectExercise>(c, row); });
+  }
+  for (const TypingRow& row : typingTable()) {
+    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<TypingExercise>(c, row); });
   }
 }
 
