@@ -243,3 +243,104 @@ TEST(DragEngine, TheDraggedItemKeepsItsDepthAndFollowsAtItsGrabOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// An exercise whose artwork lacks drag1 and drop2, under rows whose lists do not match in length.
+struct Faulty {
+  explicit Faulty(book::DragRow row) : row_(std::move(row)) {
+    SymbolBuilder item(library_, "FixItem", 1);
+    item.rect(0, 0, 80, 40, rgb(0x3b7dd8));
+    SymbolBuilder target(library_, "FixTarget", 1);
+    target.rect(0, 0, 100, 60, rgb(0xd0d8e0));
+    SymbolBuilder ex(library_, "Faulty", 1);
+    for (int n : {0, 3})
+      ex.clip(book::targetName(n), "FixTarget", 150 * n, 0);
+    ex.clip(book::targetName(1), "FixTarget", 150, 0);
+    for (int n : {0, 2, 3})
+      ex.clip(book::itemName(n), "FixItem", 150 * n, 300);
+    ex.clip("checkBtn", "FixTarget", 700, 400);
+    ex.clip("againBtn", "FixTarget", 850, 400);
+    SymbolBuilder root(library_, "Root", 1);
+    root.clip("exercise", "Faulty", 50, 50);
+    library_.root = "Root";
+    row_.symbol = "Faulty";
+    registry_.bind("Faulty", [this](Clip& c) { return std::make_unique<DragDropExercise>(c, row_); });
+    book_ =
+        std::make_unique<platform::Headless>(std::make_shared<const platform::Library>(library_), registry_);
+    book_->start();
+  }
+  platform::Headless& book() { return *book_; }
+  Clip& exercise() { return *book_->clip("exercise"); }
+  Clip& child(const std::string& name) { return *exercise().clipByName(name); }
+  int traces(const std::string& fragment) {
+    return static_cast<int>(
+        std::count_if(book_->traces().begin(), book_->traces().end(),
+                      [&](const std::string& s) { return s.find(fragment) != std::string::npos; }));
+  }
+
+  platform::Library library_;
+  platform::ComponentRegistry registry_;
+  book::DragRow row_;
+  std::unique_ptr<platform::Headless> book_;
+};
+
+TEST(DragBadInput, MissingChildrenAreTracedOnceAndTheRestWorks) {
+  for (DragMode mode : {DragMode::singleTarget, DragMode::alternativeTargets, DragMode::targetTable}) {
+    SCOPED_TRACE(book::modeName(mode));
+    book::DragRow row;
+    row.mode = mode;
+    row.basics.countsTries = mode != DragMode::targetTable;
+    row.DragArr = {0, 1, 2, 3};
+    row.DropArr = {0, 1, 2, 3};
+    row.acceptedRows = {{0, 1, 2, 3}};
+    if (mode == DragMode::targetTable) row.acceptedRows.push_back({3, 3, 3, 0});
+    Faulty f(row);
+    EXPECT_EQ(f.traces("no child clip \"drag1\""), 1);
+    EXPECT_EQ(f.traces("no child clip \"drop2\""), 1);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(drag_test::dragOnto(f.book(), f.child("drag0"), f.child("drop0")));
+      EXPECT_EQ(f.child("drag0").x(), 0) << "a present item snaps onto a present target";
+      ASSERT_TRUE(drag_test::dragOnto(f.book(), f.child("drag3"), f.child("drop1")));
+      EXPECT_EQ(f.child("drag3").x(), 150);
+      ASSERT_TRUE(f.book().click("exercise/checkBtn"));
+      EXPECT_EQ(f.child("drag3").x(), 450) << "wrong on drop1: home";
+      EXPECT_EQ(f.child("drag2").x(), 300) << "its target is missing: it stays at home";
+      EXPECT_EQ(f.exercise().componentAs<DragDropExercise>()->breach(), "");
+      ASSERT_TRUE(f.book().click("exercise/againBtn"));
+    }
+    EXPECT_EQ(f.traces("no child clip \"drag1\""), 1) << "traced once, however often it is met";
+    EXPECT_EQ(f.traces("check: "), 2) << "one line per check";
+  }
+}
+
+TEST(DragBadInput, ListsOfDifferentLengthsAreReadWithinTheirEnds) {
+  const std::vector<std::pair<std::vector<int>, std::vector<std::vector<int>>>> cases = {
+      {{0, 1}, {{0, 1, 2, 3}}},            // fewer targets than items
+      {{0, 1, 2, 3}, {{0}}},               // fewer accepted targets than items
+      {{0, 1, 2, 3}, {{0, 1, 2, 3}, {}}},  // an empty row of accepted targets
+      {{}, {}},                            // nothing at all
+  };
+  for (DragMode mode : {DragMode::singleTarget, DragMode::alternativeTargets, DragMode::targetTable}) {
+    for (const auto& [drop, accepted] : cases) {
+      SCOPED_TRACE(std::string(book::modeName(mode)) + ", " + std::to_string(drop.size()) + " targets, " +
+                   std::to_string(accepted.size()) + " rows");
+      book::DragRow row;
+      row.mode = mode;
+      row.DragArr = {0, 1, 2, 3};
+      row.DropArr = drop;
+      row.acceptedRows = accepted;
+      Faulty f(row);
+      drag_test::dragOnto(f.book(), f.child("drag0"), f.child("drop0"));
+      drag_test::dragOnto(f.book(), f.child("drag3"), f.child("drop3"));
+      f.book().click("exercise/checkBtn");
+      f.book().click("exercise/againBtn");
+      f.book().press("exercise/againBtn");
+      f.book().release();
+      EXPECT_EQ(f.exercise().componentAs<DragDropExercise>()->breach(), "");
+      EXPECT_EQ(f.traces("check: "), 1);
+    }
+  }
+}
+
+}  // namespace
