@@ -74,42 +74,30 @@ struct DragScreen {
   }
 };
 
+// Argument 1: the pointer moves and the card follows; 0: nothing moves (the tick of the same screen).
 void BM_DragStep(benchmark::State& state) {
+  const bool moving = state.range(0) == 1;
   DragScreen& screen = DragScreen::get();
   platform::Runtime& rt = screen.book->runtime();
   platform::CairoRenderer renderer([](const std::string&) {});
   renderer.warmUp();
   platform::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
-  rt.pointerDown(screen.grab);
+  if (moving) rt.pointerDown(screen.grab);
   renderer.draw(rt, surface.get());
   int k = 0;
   for (auto _ : state) {
     // Back and forth over the boxes, as a hand does.
     ++k;
-    rt.pointerMove({screen.grab.x + (k % 200) * 3, screen.grab.y - (k % 200) * 1.2});
+    if (moving) rt.pointerMove({screen.grab.x + (k % 200) * 3, screen.grab.y - (k % 200) * 1.2});
     rt.tick();
     renderer.draw(rt, surface.get());
   }
-  rt.pointerUp(rt.pointer());
-  state.SetLabel(std::string(kExercise) + ", pointer move, tick and drawing");
-}
-
-void BM_DragScreenTick(benchmark::State& state) {
-  DragScreen& screen = DragScreen::get();
-  platform::Runtime& rt = screen.book->runtime();
-  platform::CairoRenderer renderer([](const std::string&) {});
-  renderer.warmUp();
-  platform::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
-  renderer.draw(rt, surface.get());
-  for (auto _ : state) {
-    rt.tick();
-    renderer.draw(rt, surface.get());
-  }
-  state.SetLabel(std::string(kExercise) + ", tick and drawing");
+  if (moving) rt.pointerUp(rt.pointer());
+  state.SetLabel(std::string(kExercise) +
+                 (moving ? ", pointer move, tick and drawing" : ", tick and drawing"));
 }
 
 }  // namespace
 
-BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragScreenTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
