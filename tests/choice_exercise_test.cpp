@@ -235,6 +235,43 @@ TEST_F(ChoiceExerciseTest, PlainChoiceExercisesStopNoSound) {
     EXPECT_EQ(e.kind, platform::RecordingAudioBackend::Kind::Play);
 }
 
+TEST_F(ChoiceExerciseTest, LeftAndShownAgainAnExerciseIsNewAndItsSoundPlaysOn) {
+  const ChoiceRow& row = *book::findChoiceRow("InputExecopy4_614");
+  ChoiceExercise* ex = open(row);
+  ASSERT_NE(ex, nullptr);
+  platform::Weak<Clip> first = ex->clip().weak<Clip>();
+  ASSERT_TRUE(pick(1, wrongOf(row, 1)));
+  ASSERT_TRUE(check());
+  auto hearsWrongSound = [&] {
+    auto heard = sound().heard();
+    return std::find(heard.begin(), heard.end(), book::kFalseSound) != heard.end();
+  };
+  EXPECT_TRUE(hearsWrongSound());
+
+  // A section jump leaves the page and stops no sound.
+  const std::string pager = "book/exer/loader/loader";
+  ASSERT_TRUE(book().press(pager + "/btn2"));
+  book().release();
+  book().step();
+  EXPECT_FALSE(first) << "the exercise went with its page, panel and marks included";
+  EXPECT_TRUE(hearsWrongSound()) << "the sound it started plays on";
+
+  Clip* holder = book().clip(pager);
+  while (holder->currentFrame() < 18) {
+    ASSERT_TRUE(book().click(pager + "/next_mc"));
+    book().step();
+  }
+  book().step();
+  auto* again = book().clip(kEx)->componentAs<ChoiceExercise>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->started());
+  EXPECT_EQ(again->counter(), 1);
+  EXPECT_EQ(again->feedBack(), nullptr);
+  EXPECT_TRUE(again->yourAns()[0].empty());
+  EXPECT_FALSE(mark(1)->visible());
+  EXPECT_FALSE(again->checkBtn()->handCursor());
+}
+
 TEST(ChoicePlaceTest, NamesGiveTheirRowAndChoice) {
   struct Case {
     const char* name;

@@ -109,7 +109,7 @@ class TypingTest : public BookTest {
   }
 };
 
-TEST_F(TypingTest, DISABLED_EveryInstanceAnswersRightAndWrongAndStartsAgain) {
+TEST_F(TypingTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
   ASSERT_EQ(book::typingTable().size(), 6u);
   for (const TypingRow& row : book::typingTable()) {
     SCOPED_TRACE(row.symbol);
@@ -139,10 +139,11 @@ TEST_F(TypingTest, DISABLED_EveryInstanceAnswersRightAndWrongAndStartsAgain) {
     EXPECT_EQ(ex->checkBtn()->takesPointer(), fromStart) << "typing into inPut0 arms nothing";
 
     // A wrong first field, every other right: only the wrong field is emptied.
-    typeInto(*ex, 0, word(0) + "x");
-    EXPECT_TRUE(checkReacts(*ex)) << "a field's focus arms Check";
-    for (std::size_t k = 1; k < n; ++k)
+    typeInto(*ex, 1, word(1));
+    EXPECT_TRUE(checkReacts(*ex)) << "a field gaining the focus arms Check";
+    for (std::size_t k = 2; k < n; ++k)
       typeInto(*ex, k, word(k));
+    typeInto(*ex, 0, word(0) + "x");
     ASSERT_TRUE(book().click(kEx + "/checkBtn"));
     EXPECT_EQ(lastCheck(), wrongLine + "2");
     EXPECT_EQ(ex->feedBack()->symbolName(), row.basics.unitPart.wrongPanel());
@@ -221,7 +222,7 @@ TEST_F(TypingTest, FromTheStartAnEmptyCheckIsWrongAtOnce) {
   }
 }
 
-TEST_F(TypingTest, DISABLED_AfterFocusCheckWaitsForAFieldToGainTheFocus) {
+TEST_F(TypingTest, AfterFocusCheckWaitsForAFieldToGainTheFocus) {
   TypingExercise* ex = open(*book::findTypingRow("InputExecopy17_268"));
   ASSERT_NE(ex, nullptr);
   book().type("e");
@@ -231,10 +232,25 @@ TEST_F(TypingTest, DISABLED_AfterFocusCheckWaitsForAFieldToGainTheFocus) {
   EXPECT_FALSE(ex->againBtn()->childrenTakePointer());
   book().runtime().setFocus(ex->field(0));
   EXPECT_FALSE(ex->checkBtn()->takesPointer()) << "inPut0 has the focus already";
-  book().runtime().setFocus(ex->field(2));
-  EXPECT_TRUE(checkReacts(*ex));
+  ASSERT_TRUE(book().click(kEx + "/inPut0"));
+  EXPECT_FALSE(ex->checkBtn()->takesPointer()) << "a click into the focused field brings no new focus";
+  book().clickAt({60, 690});  // on the sheet, beside every field and button
+  EXPECT_EQ(book().runtime().focus(), nullptr) << "a click outside every field takes the focus away";
+  ASSERT_TRUE(book().click(kEx + "/inPut0"));
+  EXPECT_EQ(book().runtime().focus(), ex->field(0));
+  EXPECT_TRUE(checkReacts(*ex)) << "inPut0 focused anew arms Check";
   ASSERT_TRUE(book().click(kEx + "/checkBtn"));
   EXPECT_EQ(ex->counter(), 2);
+
+  // After a right check a click into a field neither focuses it nor arms Check.
+  EXPECT_EQ(ex->field(0)->text(), "e") << "a right field keeps its text";
+  for (std::size_t k = 1; k < ex->answerArr().size(); ++k)
+    typeInto(*ex, k, ex->answerArr()[k][0]);
+  ASSERT_TRUE(book().click(kEx + "/checkBtn"));
+  ASSERT_NE(ex->fullAnswer(), nullptr);
+  book().click(kEx + "/inPut1");
+  EXPECT_EQ(book().runtime().focus(), nullptr);
+  EXPECT_FALSE(ex->checkBtn()->takesPointer());
 }
 
 TEST_F(TypingTest, AFieldTakesNoCharacterPastItsMaximumLength) {

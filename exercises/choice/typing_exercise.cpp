@@ -172,10 +172,11 @@ void TypingExercise::onFocusIn(const platform::FocusInfo&) {
 void TypingExercise::checkWords(const PointerInfo&) {
   flag_ = true;
   for (std::size_t i = 0; i < wordArr_.size(); ++i) {
+    // A field the artwork lacks was traced at start-up; the pupil is judged on the fields there are.
     TextItem* f = wordArr_[i].get();
-    if (f && fieldRight(f->text(), answerArr_[i])) continue;
+    if (!f || fieldRight(f->text(), answerArr_[i])) continue;
     flag_ = false;
-    if (f) f->setText("");
+    f->setText("");
   }
   if (!flag_) {
     fillTextfeild();
