@@ -174,6 +174,14 @@ const std::vector<const char*>& sentencesOf(int unit) {
       "Cows eat grass.",
       "A seed needs water to sprout.",
       "Trees are living things.",
+      "Cats have soft fur.",
+      "Ducks swim in ponds.",
+      "Owls hunt at night.",
+      "Plants grow toward light.",
+      "Our eyes help us see.",
+      "Our ears help us hear.",
+      "A baby cow is a calf.",
+      "Sleep helps us grow.",
   };
   static const std::vector<const char*> kTechnology = {
       "A tool helps us do a job more easily.",
