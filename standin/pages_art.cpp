@@ -341,7 +341,7 @@ void giveWords(std::vector<std::vector<Control>>& pages, const std::vector<const
     // A page with little room for each of its controls takes short sentences, and its paragraphs one
     // each, so that every block is read at a size a pupil reads easily.
     const double blocks = rows[p]->voicesNum + 2.0 * rows[p]->parNum;
-    const bool crowded = boxes[p].w * boxes[p].h / blocks < 40000;
+    const bool crowded = boxes[p].w * boxes[p].h / blocks < 45000;
     auto sentence = [&] {
       for (std::size_t tries = 0; tries < sentences.size(); ++tries) {
         std::string_view s = sentences[n++ % sentences.size()];
@@ -374,10 +374,11 @@ struct Grid {
   double size = 20;
   double blockW = 0, blockH = 0;
   bool fits = false;
-  double room = 0;  // the height there is
+  bool narrow = false;  // blocks narrower than a few words: no layout at all, whatever their height
+  double room = 0;      // the height there is
   double width() const { return cols * blockW + (cols - 1) * kGap; }
   double height() const { return rows * blockH + (rows - 1) * kGap; }
-  double overflow() const { return std::max(0.0, height() - room); }
+  double overflow() const { return narrow ? 1e9 : std::max(0.0, height() - room); }
   static constexpr double kGap = 14;
 };
 
@@ -397,9 +398,8 @@ Grid gridFor(const std::vector<const Control*>& blocks, double w, double h) {
       if (cols > 1 && g.blockW < 230) break;
       for (const Control* c : blocks)
         g.blockH = std::max(g.blockH, spokenHeight(c->words, g.blockW, size));
-      // A block narrower than a few words is no block at all, whatever its height.
-      g.fits = g.height() <= h && g.blockW >= 200;
-      if (g.blockW < 200) g.room = -1e6;
+      g.narrow = g.blockW < 200;
+      g.fits = !g.narrow && g.height() <= h;
       if (g.fits) return g;
       if (best.blockW == 0 || g.overflow() < best.overflow()) best = g;
     }

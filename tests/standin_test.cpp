@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/page_table.h"
 #include "shell/lesson_pager.h"
 #include "standin/builder.h"
 #include "standin/exercise_pages.h"
@@ -83,6 +84,33 @@ TEST(StandinArt, ShowsNoInstanceOrClassName) {
     EXPECT_TRUE(showsInstanceName(name)) << name;
   for (const char* text : {"Unit 1 \xc2\xb7 Life Science \xc2\xb7 page 4", "Press Next to begin", "Part B"})
     EXPECT_FALSE(showsInstanceName(text)) << text;
+}
+
+// Every read button and paragraph lies inside its page: the words of the fullest pages still fit at a
+// size a pupil reads easily.
+TEST(StandinArt, EveryControlLiesInsideItsPage) {
+  const Library& library = readingArt();
+  for (const book::PageRow& row : book::pageTable()) {
+    const platform::SymbolDef& page = library.symbols.at(row.pageClass);
+    const platform::ShapeDef& sheet = page.placements.front().shape;
+    int controls = 0;
+    for (const Placement& p : page.placements) {
+      if (p.kind != Placement::Kind::Clip || (p.name.rfind("read", 0) != 0 && p.name.rfind("par", 0) != 0))
+        continue;
+      ++controls;
+      const platform::ShapeDef& plate = library.symbols.at(p.symbol).placements.front().shape;
+      const platform::Placing& at = p.keys.front().placing;
+      EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + plate.w <= sheet.w && at.y + plate.h <= sheet.h)
+          << row.pageClass << "/" << p.name << " at " << at.x << "," << at.y << " size " << plate.w << "x"
+          << plate.h << " in " << sheet.w << "x" << sheet.h;
+      for (const Placement& t : library.symbols.at(p.symbol).placements) {
+        if (t.kind == Placement::Kind::Text) {
+          EXPECT_GE(t.text.size, 18) << row.pageClass << "/" << p.name;
+        }
+      }
+    }
+    EXPECT_EQ(controls, row.voicesNum + row.parNum) << row.pageClass;
+  }
 }
 
 bool isExerciseFrame(std::string_view pager, int frame) {
