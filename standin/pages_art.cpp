@@ -359,7 +359,7 @@ void giveWords(std::vector<std::vector<Control>>& pages, const std::vector<const
       }
       if (c.words.empty()) {
         c.words = sentence();
-        if (c.stem == std::string_view("par") && !crowded) c.words += " " + sentence();
+        if (c.stem == std::string_view("par") && !crowded) c.words.append(" ").append(sentence());
       }
       for (const std::string& file : c.files)
         wordsOf.emplace(file, c.words);
