@@ -122,8 +122,7 @@ TEST_F(DrawingTest, TintIsAFlatColourThatKeepsOrResetsTheTransparency) {
 }
 
 TEST_F(DrawingTest, CaretShowsInTheFocusedFieldOnly) {
-  Placement f = box(10, 10, 100, 24);
-  f.kind = Placement::Kind::Text;
+  Placement f = placed(Placement::Kind::Text, "", 1, 1, 0, 0);
   f.text.w = 100, f.text.h = 24, f.text.size = 16, f.text.input = f.text.selectable = true;
   f.text.color = Color{0, 0, 0, 1};
   Runtime& rt = headless_->runtime();
