@@ -9,7 +9,7 @@
 
 #include "exercises/choice/choice_exercise.h"
 #include "shell/unit_part.h"
-#include "tests/book_fixture.h"
+#include "tests/choice_fixture.h"
 
 namespace {
 
@@ -17,18 +17,9 @@ using book::ChoiceExercise;
 using book::ChoiceRow;
 using platform::Clip;
 
-const std::string kEx = "book/exer/loader/loader/exercise";
-
-class ChoiceExerciseTest : public BookTest {
+class ChoiceExerciseTest : public ExerciseBookTest {
  protected:
-  ChoiceExercise* open(const ChoiceRow& row) {
-    Clip* clip = openExercise(row.symbol);
-    if (!clip) return nullptr;
-    auto* ex = clip->componentAs<ChoiceExercise>();
-    EXPECT_TRUE(ex && ex->started()) << row.symbol;
-    newlyPlayed();
-    return ex && ex->started() ? ex : nullptr;
-  }
+  ChoiceExercise* open(const ChoiceRow& row) { return openAs<ChoiceExercise>(row.symbol); }
   static std::string ch(int r, int c) { return "ch" + std::to_string(r) + std::to_string(c); }
   static int rightOf(const ChoiceRow& row, int r) { return row.rightAns[r - 1] - '0'; }
   static int wrongOf(const ChoiceRow& row, int r) { return rightOf(row, r) % row.numOfChoices + 1; }
@@ -39,12 +30,6 @@ class ChoiceExerciseTest : public BookTest {
   std::size_t checks() const {
     return std::count_if(book_->traces().begin(), book_->traces().end(),
                          [](const std::string& t) { return t.rfind("check: ChoiceExercise ", 0) == 0; });
-  }
-  std::string lastCheck() const {
-    for (auto it = book_->traces().rbegin(); it != book_->traces().rend(); ++it) {
-      if (it->rfind("check: ", 0) == 0) return *it;
-    }
-    return {};
   }
 };
 
