@@ -80,6 +80,10 @@ Owned<Item> Runtime::makeItem(const Placement& p) {
   return item;
 }
 
+Owned<DrawingItem> Runtime::makeDrawing() {
+  return Owned<DrawingItem>(new DrawingItem(*this));
+}
+
 void Runtime::bindComponent(Clip& clip) {
   if (const ComponentRegistry::Factory* factory = registry_.find(clip.symbolName())) {
     clip.component_ = (*factory)(clip);
@@ -286,16 +290,54 @@ void Runtime::pointerLeave() {
   updateHover();
 }
 
-void Runtime::onReleaseAnywhere(HandlerKey key, PointerHandler handler) {
+void Runtime::windowFocusLost() {
+  if (!buttonDown_) return;
+  DispatchScope scope(*this);
+  buttonDown_ = false;
+  pressed_.reset();
+  std::vector<std::shared_ptr<const PointerHandler>> listeners;
+  for (const ReleaseListener& l : releaseListeners_)
+    listeners.push_back(l.fn);
+  for (const auto& fn : listeners)
+    (*fn)({PointerEvent::Release, nullptr, nullptr, pointer_});
+  updateHover();
+}
+
+void Runtime::onReleaseAnywhere(Item& owner, HandlerKey key, PointerHandler handler) {
   for (const ReleaseListener& l : releaseListeners_) {
     if (l.key == key) return;
   }
-  releaseListeners_.push_back({key, std::make_shared<const PointerHandler>(std::move(handler))});
+  releaseListeners_.push_back(
+      {owner.weak<Item>(), key, std::make_shared<const PointerHandler>(std::move(handler))});
 }
 
 void Runtime::offReleaseAnywhere(HandlerKey key) {
   std::erase_if(releaseListeners_, [&](const ReleaseListener& l) { return l.key == key; });
 }
+
+// ------------------------------------------------------------------------------------------- Dragging
+
+void Runtime::startDrag(Item& item) {
+  dragged_ = item.weak<Item>();
+  Point at = item.parent() ? item.parent()->stageToLocal(pointer_) : pointer_;
+  grabOffset_ = {item.x() - at.x, item.y() - at.y};
+}
+
+void Runtime::stopDrag() {
+  dragged_.reset();
+}
+
+// --------------------------------------------------------------------------------------------- Focus
+
+void Runtime::setFocus(TextItem* field) {
+  focus_ = field ? field->weak<TextItem>() : Weak<TextItem>();
+}
+
+void Runtime::textInput(std::string_view utf8) {
+  if (TextItem* f = focus_.get(); f && f->editable()) f->insertAtCaret(utf8);
+}
+
+void Runtime::keyDown(Key key) {}
 
 // ------------------------------------------------------------------------------------------ Lifetime
 

@@ -16,6 +16,9 @@
 
 namespace platform {
 
+// The keys a text field answers to; every other key is Other and does nothing.
+enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Other };
+
 // Owns the display tree and runs everything on one thread: display ticks (timelines, per-frame ticks,
 // tweens, timers) and pointer events, in turn. Time is the number of ticks times the frame duration, so
 // a test that steps the ticks by hand is deterministic.
@@ -41,6 +44,8 @@ class Runtime {
   // unknown symbol.
   Owned<Clip> create(std::string_view symbol);
   Owned<Item> makeItem(const Placement& placement);
+  // An empty layer of lines, not in the tree yet.
+  Owned<DrawingItem> makeDrawing();
 
   // One display tick: playing clips step one frame, then per-frame ticks, tweens, then timers due by
   // the new time.
@@ -62,9 +67,31 @@ class Runtime {
   // The item that takes the pointer at a stage point, or null.
   Item* targetAt(Point stage) const;
 
-  // Called when the pointer button is released anywhere on the screen.
-  void onReleaseAnywhere(HandlerKey key, PointerHandler handler);
+  // The window lost the keyboard focus: a press whose release will never come here gets it now, at the
+  // last pointer position.
+  void windowFocusLost();
+  // Whether the pointer button is down as far as the runtime knows.
+  bool buttonDown() const { return buttonDown_; }
+
+  // Called when the pointer button is released anywhere on the screen, also outside the stage or the
+  // window; the listener dies with `owner`.
+  void onReleaseAnywhere(Item& owner, HandlerKey key, PointerHandler handler);
   void offReleaseAnywhere(HandlerKey key);
+
+  // Dragging: the item follows every pointer motion, keeping the offset at which it was grabbed, with no
+  // bounds and without being raised. One drag at a time: a new drag ends the old one. The drag ends
+  // with stopDrag, or when the item is discarded.
+  void startDrag(Item& item);
+  void stopDrag();
+  Item* dragged() const { return dragged_.get(); }
+
+  // Keyboard focus: at most one text field. Focus-out of the old field, then focus-in of the new one,
+  // run before setFocus returns, and only when the focus really changes. Null clears it.
+  void setFocus(TextItem* field);
+  TextItem* focus() const { return focus_.get(); }
+  // Typed text for the focused field (from the window's text input, never from key codes).
+  void textInput(std::string_view utf8);
+  void keyDown(Key key);
 
   // A tick for every display tick, owned by `owner`: it ends when the owner is destroyed.
   void onEachFrame(Item& owner, HandlerKey key, std::function<void()> fn);
@@ -110,6 +137,7 @@ class Runtime {
     std::shared_ptr<std::function<void()>> fn;
   };
   struct ReleaseListener {
+    Weak<Item> owner;
     HandlerKey key;
     std::shared_ptr<const PointerHandler> fn;
   };
@@ -135,9 +163,13 @@ class Runtime {
 
   Point pointer_;
   bool pointerInside_ = false;
+  bool buttonDown_ = false;
   Weak<Item> hovered_;
   std::vector<Weak<Item>> hoverChain_;  // the hovered item and its ancestors, target first
   Weak<Item> pressed_;
+  Weak<Item> dragged_;
+  Point grabOffset_;
+  Weak<TextItem> focus_;
 
   std::vector<ReleaseListener> releaseListeners_;
   std::vector<FrameTick> frameTicks_;

@@ -353,8 +353,8 @@ TEST_F(PointerTest, SwitchesDecideWhatTakesThePointer) {
 TEST_F(PointerTest, ReleaseAnywhereReachesListenersOffEveryItem) {
   Headless& h = *headless_;
   int releases = 0;
-  h.runtime().onReleaseAnywhere({this, {1}}, [&](const PointerInfo&) { ++releases; });
-  h.runtime().onReleaseAnywhere({this, {1}}, [&](const PointerInfo&) { ++releases; });
+  h.runtime().onReleaseAnywhere(root(), {this, {1}}, [&](const PointerInfo&) { ++releases; });
+  h.runtime().onReleaseAnywhere(root(), {this, {1}}, [&](const PointerInfo&) { ++releases; });
   h.pressAt({110, 120});
   h.releaseAt({390, 290});
   EXPECT_EQ(releases, 1);
@@ -698,7 +698,7 @@ class Holder : public Component {
       kept_->setName("kept");
       timer_ = runtime().startTimer(*kept_, 100, [this] { ++ticks_; });
       runtime().onEachFrame(*kept_, {this, {1}}, [this] { ++ticks_; });
-      runtime().onReleaseAnywhere({this, {2}}, [this](const PointerInfo&) { ++ticks_; });
+      runtime().onReleaseAnywhere(this->clip(), {this, {2}}, [this](const PointerInfo&) { ++ticks_; });
     });
   }
   ~Holder() override {

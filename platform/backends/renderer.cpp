@@ -198,6 +198,9 @@ void hashItem(Hasher& h, const Item& item) {
         hashItem(h, *clip.childAt(i));
       break;
     }
+    case Item::Kind::Drawing:
+      h.add(static_cast<const DrawingItem&>(item).version());
+      break;
     case Item::Kind::Shape:
     case Item::Kind::Picture:
       break;  // their definitions never change
@@ -579,6 +582,9 @@ struct CairoRenderer::Impl {
           break;
         case Item::Kind::Clip:
           drawLines(static_cast<const Clip&>(item).lines(), m, t);
+          break;
+        case Item::Kind::Drawing:
+          drawLines(static_cast<const DrawingItem&>(item).lines(), m, t);
           break;
       }
     };
