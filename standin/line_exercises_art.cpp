@@ -118,9 +118,16 @@ void makeBoard(Library& library, int k) {
   SymbolBuilder b(library, name("PaintBoardArt", k), 1);
   b.stopOnAll();
   b.rect(0, 0, 110, 95, rgb(0xc8b89a, 0.75));
-  b.ellipse(10 + 8 * (k % 3), 10, 40, 40, rgb(0x2f6fd0, 0.75));
+  // The sun is a clip of its own, so that a click on it falls on a child of the board.
+  b.clip("sun", "PaintBoardSun", 30 + 8 * (k % 3), 30);
   b.polygon({{60, 85}, {100, 85}, {80, 45.0 - 4 * k}}, rgb(0x2a8a3a, 0.75));
   b.text(name("paintBoard", k), 4, 76, 70, 16, 10, rgb(0x202020, 0.75));
+}
+
+void makeBoardSun(Library& library) {
+  SymbolBuilder b(library, "PaintBoardSun", 1);
+  b.stopOnAll();
+  b.ellipse(-20, -20, 40, 40, rgb(0x2f6fd0, 0.75));
 }
 
 void addExercise(Library& library, const book::LineMatchRow& row) {
@@ -130,8 +137,9 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
   auto Y = [&](double py) { return py - oy; };
   const Columns col = columns(row);
   const int frames = row.startFrame;
+  // A clip that starts on frame 2 plays through frame 1 to get there.
   SymbolBuilder b(library, symbol, frames);
-  b.stopOnAll();
+  b.stopOn(frames);
 
   // The lowest children, beneath the line layers.
   b.roundRect(X(20), Y(84), 1240, 632, 16, rgb(0xfbfaf4));
@@ -209,6 +217,7 @@ void addLineExerciseArt(Library& library, SoundList& sounds) {
   makeTarget(library, "drop_s1b", "drop_s1b", kTargetH);
   for (int k = 0; k < static_cast<int>(std::size(book::kPaintColors)); ++k)
     makeColourButton(library, k);
+  makeBoardSun(library);
   for (int k = 0; k < book::kPaintBoards; ++k)
     makeBoard(library, k);
 

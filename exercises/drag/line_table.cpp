@@ -8,7 +8,7 @@ constexpr unsigned kGreen = 0x44C802;
 constexpr unsigned kOrange = 0xF3A21D;
 constexpr platform::Point kPanel{-62, -87};
 
-using enum LineArming;
+using enum Armed;
 using enum LineJudging;
 
 // symbol, unit part, start-up frame, items, DropArr, judging, DropArrN, DropArrNN, exclusive targets, line,
@@ -244,11 +244,18 @@ const std::vector<LineMatchRow> kRows = {
 
 }  // namespace
 
+std::vector<std::vector<int>> LineMatchRow::acceptedRows() const {
+  if (judging == SingleTarget) return {dropArr};
+  std::vector<std::vector<int>> rows{dropArrN};
+  if (!dropArrNN.empty()) rows.push_back(dropArrNN);
+  return rows;
+}
+
 std::vector<int> LineMatchRow::acceptedTargets(std::size_t i) const {
-  if (judging == SingleTarget) return i < dropArr.size() ? std::vector<int>{dropArr[i]} : std::vector<int>{};
   std::vector<int> out;
-  if (i < dropArrN.size()) out.push_back(dropArrN[i]);
-  if (i < dropArrNN.size()) out.push_back(dropArrNN[i]);
+  for (const std::vector<int>& list : acceptedRows()) {
+    if (i < list.size()) out.push_back(list[i]);
+  }
   return out;
 }
 

@@ -5,18 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "exercises/drag/drag_engine.h"
 #include "platform/geometry.h"
 #include "shell/unit_part.h"
 
 // The line-matching exercises: items dragged onto targets with a straight line drawn from each item's
 // start point, one row per exercise. Rows differ only in this data.
 namespace book {
-
-// When a button of the exercise starts to react.
-enum class LineArming {
-  FirstPress,  // at the first press on an item (and again at every press)
-  FromStart,   // at the end of every set-up
-};
 
 // How a check judges the items.
 enum class LineJudging {
@@ -54,8 +49,8 @@ struct LineMatchRow {
   LineStyleRow line;
   std::size_t layerDepth;  // where each item's line layer goes among the exercise's children
   bool startSound;         // plays kLineStartSound at start-up
-  LineArming checkArmed;
-  LineArming againArmed;
+  Armed checkArmed;        // every press arms Check; FromStart also at every set-up
+  Armed againArmed;
   bool againOnPress;  // a press on Again also runs Again (the colouring exercise)
   bool wrongDetachesTick;
   bool palette;  // carries the colouring board
@@ -65,6 +60,8 @@ struct LineMatchRow {
   std::size_t judgedCount() const {
     return judging == LineJudging::SingleTarget ? static_cast<std::size_t>(items) : dropArrN.size();
   }
+  // The lists of accepted targets: judged item i is right on entry i of any of them.
+  std::vector<std::vector<int>> acceptedRows() const;
   // The targets on which judged item i counts as right.
   std::vector<int> acceptedTargets(std::size_t i) const;
   // "AllUn/un3/sounds/Qus2.mp3"; empty without a question.
