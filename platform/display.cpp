@@ -19,6 +19,7 @@ Item::Item(Runtime& runtime, Kind kind)
 
 Item::~Item() {
   *alive_ = nullptr;
+  runtime_.listeners_.itemGone(*this);
 }
 
 std::string Item::path() const {
@@ -68,6 +69,11 @@ void Item::setScale(double v) {
 void Item::setRotation(double degrees) {
   placing_.rotation = degrees, codePlaced_ |= kCodeRotation;
 }
+void Item::setVisible(bool v) {
+  visible_ = v;
+  if (!v) runtime_.checkFocus();
+}
+
 void Item::setAlpha(double v) {
   placing_.alpha = std::clamp(v, 0.0, 1.0), codePlaced_ |= kCodeAlpha;
 }
@@ -124,30 +130,19 @@ void Item::tint(unsigned rgb, TintAlpha mode) {
 }
 
 void Item::on(PointerEvent type, HandlerKey key, PointerHandler handler, Item* owner) {
-  for (const Handler& h : handlers_) {
-    if (h.type == type && h.key == key) return;
-  }
-  handlers_.push_back({type, key, std::make_shared<const PointerHandler>(std::move(handler))});
-}
-
-void Item::on(FocusEvent type, HandlerKey key, FocusHandler handler, Item* owner) {
-  for (const FocusHandlerEntry& h : focusHandlers_) {
-    if (h.type == type && h.key == key) return;
-  }
-  focusHandlers_.push_back({type, key, std::make_shared<const FocusHandler>(std::move(handler))});
-}
-
-void Item::off(FocusEvent type, HandlerKey key) {
-  std::erase_if(focusHandlers_, [&](const FocusHandlerEntry& h) { return h.type == type && h.key == key; });
-}
-
-std::size_t Item::handlerCount(FocusEvent type) const {
-  return std::count_if(focusHandlers_.begin(), focusHandlers_.end(),
-                       [&](const FocusHandlerEntry& h) { return h.type == type; });
+  runtime_.listeners_.attach(kindOf(type), *this, owner, key, std::move(handler));
 }
 
 void Item::off(PointerEvent type, HandlerKey key) {
-  std::erase_if(handlers_, [&](const Handler& h) { return h.type == type && h.key == key; });
+  runtime_.listeners_.detach(kindOf(type), this, key);
+}
+
+void Item::on(FocusEvent type, HandlerKey key, FocusHandler handler, Item* owner) {
+  runtime_.listeners_.attach(kindOf(type), *this, owner, key, std::move(handler));
+}
+
+void Item::off(FocusEvent type, HandlerKey key) {
+  runtime_.listeners_.detach(kindOf(type), this, key);
 }
 
 bool Item::hasHandlers(PointerEvent type) const {
@@ -155,21 +150,11 @@ bool Item::hasHandlers(PointerEvent type) const {
 }
 
 std::size_t Item::handlerCount(PointerEvent type) const {
-  return std::count_if(handlers_.begin(), handlers_.end(), [&](const Handler& h) { return h.type == type; });
+  return runtime_.listeners_.count(this, kindOf(type));
 }
 
-void Item::runHandlers(const PointerInfo& info) {
-  // A handler may attach or detach handlers, or discard this item: run from a copy, and stop once the
-  // item is gone.
-  std::vector<std::shared_ptr<const PointerHandler>> todo;
-  for (const Handler& h : handlers_) {
-    if (h.type == info.type) todo.push_back(h.fn);
-  }
-  Weak<Item> self = weak<Item>();
-  for (const auto& fn : todo) {
-    if (!self) return;
-    (*fn)(info);
-  }
+std::size_t Item::handlerCount(FocusEvent type) const {
+  return runtime_.listeners_.count(this, kindOf(type));
 }
 
 // ----------------------------------------------------------------------------------- Shape, picture
@@ -296,11 +281,12 @@ std::string_view firstCharacters(std::string_view s, std::size_t chars) {
 }  // namespace
 
 void TextItem::setText(std::string text) {
-  caret_ = text.size();
   if (text != text_) {
     text_ = std::move(text);
     changed();
   }
+  caret_ = text_.size();
+  runtime().keepCaretVisible(*this);
 }
 
 void TextItem::changed() {
@@ -314,11 +300,13 @@ void TextItem::setMaxChars(int n) {
 void TextItem::setEditable(bool on) {
   def_.input = on;
   if (on) setTakesPointer(true);
+  runtime().checkFocus();
 }
 
 void TextItem::setSelectable(bool on) {
   def_.selectable = on;
   if (on) setTakesPointer(true);
+  runtime().checkFocus();
 }
 
 void TextItem::setCaret(std::size_t byteOffset) {
@@ -460,10 +448,19 @@ void Clip::advance() {
 }
 
 void Clip::go(int frame, bool play) {
+  Runtime::DispatchScope scope(runtime());
+  if (pendingEntry_) {
+    // Sent on before the frame it was made on has acted (by the action of a sibling made by the same
+    // frame change): that frame acts first, once, and the entry is over, so that the loop over the new
+    // children does not start this clip again.
+    std::uint64_t before = serial_;
+    runEntry();
+    if (runtime().discarded(*this)) return;
+    (void)before;
+  }
   frame = std::clamp(frame, 1, frameCount());
   playing_ = play;
   if (frame == frame_) return;
-  Runtime::DispatchScope scope(runtime());
   frame_ = frame;
   std::uint64_t serial = ++serial_;
   syncChildren();

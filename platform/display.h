@@ -130,7 +130,8 @@ class Item {
   void setRotation(double degrees);
   void setAlpha(double v);
   bool visible() const { return visible_; }
-  void setVisible(bool v) { visible_ = v; }
+  // A hidden field loses the keyboard focus.
+  void setVisible(bool v);
   // Width and height of the item's drawn content in its parent's space; setting them scales it.
   double width() const;
   double height() const;
@@ -202,20 +203,6 @@ class Item {
   friend class Clip;
   friend class Runtime;
 
-  // Runs the handlers of this item for an event (used by the runtime's dispatch).
-  void runHandlers(const PointerInfo& info);
-
-  struct Handler {
-    PointerEvent type;
-    HandlerKey key;
-    std::shared_ptr<const PointerHandler> fn;
-  };
-  struct FocusHandlerEntry {
-    FocusEvent type;
-    HandlerKey key;
-    std::shared_ptr<const FocusHandler> fn;
-  };
-
   Runtime& runtime_;
   Kind kind_;
   std::uint64_t id_;
@@ -239,8 +226,8 @@ class Item {
   unsigned codePlaced_ = 0;
   int placementIndex_ = -1;
   int keyIndex_ = -1;
-  std::vector<Handler> handlers_;
-  std::vector<FocusHandlerEntry> focusHandlers_;
+  // Waits in the runtime to be destroyed at the end of the dispatch.
+  bool disposed_ = false;
   std::shared_ptr<Item*> alive_;
 };
 
@@ -288,10 +275,14 @@ class TextItem : public Item {
   bool editable() const { return def_.input; }
   void setEditable(bool on);
   bool input() const { return editable(); }
+  // Whether the pupil can reach the field with the pointer. An unselectable field is locked: a press
+  // does not focus it, and locking the focused field takes the focus away.
   bool selectable() const { return def_.selectable; }
   void setSelectable(bool on);
   // The caret, as a byte offset into the text at a character boundary.
   std::size_t caret() const { return caret_; }
+  // How far the text is scrolled to the left, so that the caret stays in the box.
+  double scrollX() const { return scrollX_; }
   void setCaret(std::size_t byteOffset);
   // Typed or pasted text at the caret, cut to what the maximum length leaves room for (never inside a
   // character). Returns the bytes inserted.
@@ -308,6 +299,7 @@ class TextItem : public Item {
   TextDef def_;
   std::string text_;
   std::size_t caret_ = 0;
+  double scrollX_ = 0;
   std::uint64_t version_ = 0;
 };
 

@@ -12,6 +12,8 @@
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/listeners.h"
+#include "platform/text_metrics.h"
 #include "platform/tween.h"
 
 namespace platform {
@@ -107,7 +109,13 @@ class Runtime {
 
   Tweens& tweens() { return tweens_; }
 
-  // Holds back the destruction of discarded items until the outermost scope ends.
+  // Where the caret can stand in a field's text; the window gives its text engine's measure (not owned,
+  // null for the estimate).
+  void setTextMetrics(const TextMetrics* metrics) { metrics_ = metrics ? metrics : &defaultMetrics_; }
+  const TextMetrics& textMetrics() const { return *metrics_; }
+
+  // Holds back the destruction of discarded items until the outermost scope ends. The outermost scope
+  // is one dispatch: what listeners attach in it runs from the next one on.
   class DispatchScope {
    public:
     explicit DispatchScope(Runtime& rt);
@@ -122,29 +130,25 @@ class Runtime {
   // Whether the item, or the clip it hangs in, waits to be destroyed at the end of the dispatch.
   bool discarded(const Item& item) const;
   std::uint64_t nextItemId() { return ++itemIds_; }
+  // Counts the dispatches; the present one while one runs.
+  std::uint64_t dispatchSerial() const { return dispatchSerial_; }
 
  private:
-  struct FrameTick {
-    Weak<Item> owner;
-    HandlerKey key;
-    std::shared_ptr<std::function<void()>> fn;
-  };
-  struct Timer {
-    TimerId id;
-    Weak<Item> owner;
-    double periodMs;
-    double dueMs;
-    std::shared_ptr<std::function<void()>> fn;
-  };
-  struct ReleaseListener {
-    Weak<Item> owner;
-    HandlerKey key;
-    std::shared_ptr<const PointerHandler> fn;
-  };
-
   void bindComponent(Clip& clip);
   void updateHover();
   void dispatch(PointerEvent type, Item* target);
+  void runPointer(Item& item, const PointerInfo& info);
+  void runFocus(TextItem& field, FocusEvent type);
+  void releaseEverywhere(Item* target);
+  void endDrag();
+  void moveDragged();
+  // Takes the focus away from a field that can no longer hold it (gone, hidden, locked, off the stage).
+  void checkFocus();
+  bool canHoldFocus(const TextItem& field) const;
+  void focusAt(TextItem* field, Point stage);
+  void keepCaretVisible(TextItem& field);
+  void moveCaret(TextItem& field, std::size_t byteOffset);
+  TextItem* nextField(const TextItem* from) const;
   void runTimers();
   void flushGraveyard();
 
@@ -154,10 +158,13 @@ class Runtime {
   Host& host_;
   TraceSink trace_;
   std::set<std::string> traced_;
+  // Before the root, so that it outlives every item.
+  Listeners listeners_;
   Owned<Clip> root_;
 
   std::uint64_t ticks_ = 0;
   std::uint64_t itemIds_ = 0;
+  std::uint64_t dispatchSerial_ = 0;
   int scopeDepth_ = 0;
   std::vector<Item*> graveyard_;
 
@@ -171,12 +178,13 @@ class Runtime {
   Point grabOffset_;
   Weak<TextItem> focus_;
 
-  std::vector<ReleaseListener> releaseListeners_;
-  std::vector<FrameTick> frameTicks_;
-  std::vector<Timer> timers_;
   TimerId nextTimer_ = 1;
   Tweens tweens_;
+  TextMetrics defaultMetrics_;
+  const TextMetrics* metrics_ = &defaultMetrics_;
 
+  friend class Item;
+  friend class TextItem;
   friend class Clip;
 };
 
