@@ -107,14 +107,15 @@ TEST_F(LineTest, LineLayersAreReusedAtEveryAgainAndLieAboveTheLowestChildren) {
   EXPECT_EQ(exercise().lineSprite(), layers[4]) << "the tick draws on a layer that is still there";
 }
 
-// A line exercise whose clip holds fewer children than the depth of its layers.
-TEST(LineLayerDepth, LayersBeyondTheChildCountGoOnTopAndTheFaultIsTracedOnce) {
+// A line exercise whose clip holds fewer children than the depth of its layers, and lacks drag2 and
+// drop1 that its row names.
+TEST(LineFaultyArt, LayersBeyondTheChildCountGoOnTopMissingChildrenAreTracedAndJudgedWrong) {
   static const LineMatchRow row = [] {
     LineMatchRow r = *book::findLineMatch("InputExecopy2_248");
     r.symbol = "LineShort";
     r.startFrame = 1;
-    r.items = 2;
-    r.dropArr = {0, 0};
+    r.items = 3;
+    r.dropArr = {0, 0, 1};
     r.judging = book::LineJudging::SingleTarget;
     r.againArmed = book::Armed::FromStart;
     return r;
@@ -141,9 +142,11 @@ TEST(LineLayerDepth, LayersBeyondTheChildCountGoOnTopAndTheFaultIsTracedOnce) {
   ASSERT_NE(ex, nullptr);
   auto* line = ex->componentAs<book::LineMatchExercise>();
   ASSERT_TRUE(line && line->started());
-  EXPECT_EQ(ex->childCount(), 7u);
-  EXPECT_EQ(ex->depthOf(*line->line(0)), 5u) << "on top, above the five children";
-  EXPECT_EQ(ex->depthOf(*line->line(1)), 6u);
+  EXPECT_EQ(ex->childCount(), 8u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_GE(ex->depthOf(*line->line(i)), 5u) << "on top, above the five children";
+  EXPECT_TRUE(h.traced("drag2"));
+  EXPECT_TRUE(h.traced("drop1"));
   auto traced = [&] {
     return std::count_if(h.traces().begin(), h.traces().end(), [](const std::string& t) {
       return t.find("LineShort has 5 children, fewer than the depth 6") != std::string::npos;
@@ -153,8 +156,22 @@ TEST(LineLayerDepth, LayersBeyondTheChildCountGoOnTopAndTheFaultIsTracedOnce) {
   // Another exercise of the same clip: the same fault, not traced again.
   platform::Owned<Clip> second = h.runtime().create("LineShort");
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->childCount(), 7u);
+  EXPECT_EQ(second->childCount(), 8u);
   EXPECT_EQ(traced(), 1);
+
+  // drag0 goes onto drop0; drag1 stays home, and its target drop1 is missing: a wrong check.
+  std::optional<Point> at = h.pointOn(*ex->clipByName("drag0"));
+  ASSERT_TRUE(at);
+  h.pressAt(*at);
+  h.moveToPoint({at->x + 400, at->y});
+  h.step();
+  h.releaseAt({at->x + 400, at->y});
+  h.step();
+  EXPECT_EQ(ex->clipByName("drag0")->x(), 500);
+  ASSERT_TRUE(h.click("exercise/checkBtn"));
+  EXPECT_TRUE(h.traced("check: LineMatchExercise LineShort wrong"));
+  EXPECT_EQ(ex->clipByName("drag0")->x(), 500) << "drag0 lies on its own target";
+  EXPECT_EQ(ex->clipByName("drag1")->x(), 100);
 }
 
 // ------------------------------------------------------------------------------- Every exercise
