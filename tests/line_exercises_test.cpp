@@ -107,6 +107,63 @@ TEST_F(LineTest, LineLayersAreReusedAtEveryAgainAndLieAboveTheLowestChildren) {
   EXPECT_EQ(exercise().lineSprite(), layers[4]) << "the tick draws on a layer that is still there";
 }
 
+TEST_F(LineTest, AfterAgainThatFollowsAWrongCheckCheckKeepsItsHandCursorButWaitsForAPress) {
+  ASSERT_TRUE(open("InputExecopy11_302"));
+  place(0, 1);
+  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(book().click(path("againBtn")));
+  Clip* check = clip().clipByName("checkBtn");
+  EXPECT_TRUE(check->handCursor());
+  EXPECT_FALSE(check->hasHandlers(platform::PointerEvent::Click));
+  book().click(path("checkBtn"));
+  EXPECT_EQ(checkTraces(), 1) << "Check does nothing until an item is pressed";
+  EXPECT_EQ(book().find(path("feedBack")), nullptr);
+  ASSERT_TRUE(grab(2));
+  book().releaseAt(pointer_);
+  ASSERT_TRUE(book().click(path("checkBtn")));
+  EXPECT_EQ(checkTraces(), 2);
+}
+
+TEST_F(LineTest, CheckArmedFromTheStartJudgesTheItemsAtHome) {
+  ASSERT_TRUE(open("Symbol54copy32_103"));
+  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_NE(book().clip(path("feedBack")), nullptr);
+  EXPECT_EQ(book().clip(path("feedBack"))->currentFrame(), 2);
+  EXPECT_EQ(exercise().counter(), 2);
+  EXPECT_FALSE(exercise().drawing());
+  ASSERT_TRUE(book().click(path("againBtn")));
+  ASSERT_TRUE(book().click(path("checkBtn"))) << "armed again by Again's set-up";
+  EXPECT_EQ(checkTraces(), 2);
+}
+
+TEST_F(LineTest, TheLastFiveItemsOfTheTenDrawTheirLinesUnseen) {
+  ASSERT_TRUE(open("InputExecopy17_249"));
+  const unsigned background = pixel(picture(1280, 800).get(), {750, 112 + 5 * 528.0 / 9});
+  for (std::size_t i : {4u, 5u}) {
+    place(i, static_cast<int>(i));
+    book().step();
+    ASSERT_EQ(exercise().line(i)->lines().segments().size(), 1u);
+    EXPECT_EQ(exercise().line(i)->lines().segments().front().style.color.a, i < 5 ? 1 : 0) << "item " << i;
+  }
+  // The line of drag5 runs level from its home to drop5, through this point, and is not seen there.
+  platform::SurfacePtr shot = picture(1280, 800);
+  EXPECT_EQ(pixel(shot.get(), {750, 112 + 5 * 528.0 / 9}), background);
+  EXPECT_NE(pixel(shot.get(), {750, 112 + 4 * 528.0 / 9}), background) << "drag4's line is seen";
+  ASSERT_TRUE(book().click(path("checkBtn")));
+  EXPECT_FALSE(atHome(5)) << "judged like the others";
+}
+
+TEST_F(LineTest, ATargetRightForNoneTakesAnItemWithItsLineAndIsAlwaysWrong) {
+  ASSERT_TRUE(open("InputExecopy2_248"));
+  place(1, 2);
+  book().step();
+  EXPECT_EQ(itemClip(1)->x(), target(2)->x());
+  EXPECT_EQ(exercise().line(1)->lines().segments().size(), 1u);
+  ASSERT_TRUE(book().click(path("checkBtn")));
+  EXPECT_TRUE(atHome(1));
+  EXPECT_TRUE(exercise().line(1)->lines().segments().empty());
+}
+
 // A line exercise whose clip holds fewer children than the depth of its layers, and lacks drag2 and
 // drop1 that its row names.
 TEST(LineFaultyArt, LayersBeyondTheChildCountGoOnTopMissingChildrenAreTracedAndJudgedWrong) {
@@ -360,6 +417,19 @@ TEST_P(LineQuestionTest, TheQuestionCutsTheStartSoundWhichNeverComesBack) {
   EXPECT_FALSE(channelStopped(exercise().myChannel()));
   std::vector<std::string> later = newlyPlayed();
   EXPECT_EQ(std::count(later.begin(), later.end(), std::string(book::kLineStartSound)), 0);
+
+  // An item let go over read0 goes home as anywhere else, and no question plays.
+  Clip* read0 = clip().clipByName("read0");
+  ASSERT_TRUE(grab(1));
+  Point over = book().centre(*read0), from = origin(*itemClip(1));
+  moveBy({over.x - pointer_.x, over.y - pointer_.y});
+  book().step();
+  book().releaseAt(pointer_);
+  book().step();
+  EXPECT_TRUE(atHome(1));
+  EXPECT_TRUE(exercise().line(1)->lines().segments().empty()) << "the line shrinks back to its home";
+  EXPECT_TRUE(newlyPlayed().empty());
+  EXPECT_EQ(origin(*itemClip(1)).x, from.x);
 }
 
 std::string rowName(const ::testing::TestParamInfo<const LineMatchRow*>& info) {
