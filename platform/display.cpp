@@ -116,7 +116,13 @@ Rect Item::boundsIn(const Item* space) const {
 }
 
 bool Item::overlaps(const Item& other) const {
-  return boundsIn(nullptr).intersects(other.boundsIn(nullptr));
+  // Measured in the space of the nearest clip that holds both (the stage when none does), so that the
+  // boxes of siblings are their boxes in their parent, as the exercise places them.
+  const Item* space = nullptr;
+  for (const Clip* c = parent_; c && !space; c = c->parent_) {
+    if (c->contains(other)) space = c;
+  }
+  return boundsIn(space).overlaps(other.boundsIn(space));
 }
 
 void Item::tint(unsigned rgb, TintAlpha mode) {

@@ -159,7 +159,8 @@ class Item {
   virtual Rect localBounds() const = 0;
   // The drawn content's box in the coordinates of `space` (the stage when null).
   Rect boundsIn(const Item* space) const;
-  // Whether the bounding boxes of the two items overlap on the frames they show.
+  // Whether the bounding boxes of the two items, on the frames they show, share some area (boxes that
+  // only touch do not), measured in the nearest clip that holds both.
   bool overlaps(const Item& other) const;
 
   // Attaches a handler; a handler with the same key is attached once only. The handler dies with this

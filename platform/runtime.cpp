@@ -16,6 +16,8 @@ Runtime::Runtime(std::shared_ptr<const Library> library, const ComponentRegistry
 Runtime::~Runtime() {
   // Components may hold items that are not in the tree; they go with the root, before the runtime.
   scopeDepth_ = 0;
+  focus_.reset();
+  dragged_.reset();
   root_.reset();
   flushGraveyard();
 }
@@ -314,7 +316,7 @@ void Runtime::pointerLeave() {
 
 void Runtime::windowFocusLost() {
   DispatchScope scope(*this);
-  if (buttonDown_ || dragged()) {
+  if (buttonDown_) {
     buttonDown_ = false;
     pressed_.reset();
     releaseEverywhere(hovered_.get());
@@ -604,10 +606,11 @@ void Runtime::dispose(Item* item) {
   if (scopeDepth_ > 0) {
     item->disposed_ = true;
     graveyard_.push_back(item);
+    if (focus_) checkFocus();
   } else {
+    // Destroyed at once: a focused field in it is gone with its handlers, and nothing runs.
     delete item;
   }
-  if (focus_) checkFocus();
 }
 
 bool Runtime::discarded(const Item& item) const {
