@@ -103,7 +103,7 @@ void ExerciseBase::armExitTry(OpenPanel& open, platform::HandlerKey key, platfor
   if (!exitTry) return;
   exitTry->setHandCursor(true);
   exitTry->setChildrenTakePointer(false);
-  exitTry->on(PointerEvent::Click, key, std::move(close));
+  exitTry->on(PointerEvent::Click, key, std::move(close), &clip());
   open.exitTry = exitTry->weak<Clip>();
   open.close = key;
 }

@@ -170,7 +170,74 @@ read -r hx hy < <(where "Book_data0/home_btn")
 clickat "$hx" "$hy"
 expect_trace "sound: stop all"
 move 5 790
-sleep 1
+sleep 1.2
+
+# Exercises with real clicks and typing: unit 4 part A, where a choice exercise stands on page 3 and a
+# typing exercise on page 15.
+# How far two screenshots differ inside a box: X Y W H.
+differ_in() {
+  convert "$work/$1.png" -crop "$5x$6+$3+$4" +repage "$work/crop1.png"
+  convert "$work/$2.png" -crop "$5x$6+$3+$4" +repage "$work/crop2.png"
+  compare -metric RMSE "$work/crop1.png" "$work/crop2.png" null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'
+}
+# A click that must bring trace lines (and no sound).
+act() {
+  local x=$1 y=$2 line
+  shift 2
+  clickat "$x" "$y"
+  for line in "$@"; do expect_trace "$line"; done
+}
+# The exercises lay every panel's origin at this point of the page; a panel's close button is found
+# from there.
+panel_x=860
+panel_y=300
+read -r u4x u4y < <(where "AppShell@2/book@1/index/btn3")
+step unit4 "$u4x" "$u4y" "the title of unit 4" "sound: play AllUn/un1/sounds/btn4.mp3"
+read -r p4x p4y < <(where "Tab4_1@1/btn0")
+step part4 "$p4x" "$p4y" "the title of unit 4 part A" "sound: play AllUn/un4/sounds/part1.mp3"
+read -r n4x n4y < <(where "Unit4_A@1/next_mc")
+act "$n4x" "$n4y" "page: Unit4_A frame 2"
+act "$n4x" "$n4y" "page: Unit4_A frame 3"
+sleep 0.5
+shot choice_fresh
+choice=Unit4_A@3/exercise@2
+read -r wx wy < <(where "Wrong4a@2/exitTry")
+read -r gx gy < <(where "Good4a@2/exitTry")
+# Row 1 wrong (choice 2), rows 2 to 5 right (2 1 1 2).
+for c in ch12 ch22 ch31 ch41 ch52; do
+  read -r cx cy < <(where "$choice/$c")
+  clickat "$cx" "$cy"
+done
+shot choice_picked
+read -r c1x c1y < <(where "$choice/ch12")
+awk -v d="$(differ_in choice_fresh choice_picked $((c1x - 60)) $((c1y - 15)) 120 30)" 'BEGIN { exit !(d > 0.05) }' ||
+  fail "the mark of row 1 does not show"
+read -r kx ky < <(where "$choice/checkBtn")
+at=$(mark)
+act "$kx" "$ky" "check: ChoiceExercise InputExecopy23_136 wrong, wrong panel on frame 2" \
+  "sound: play AllUn/effect/false.mp3"
+heard_since "$at" "the wrong sound"
+shot choice_wrong
+awk -v d="$(differ_in choice_picked choice_wrong $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
+  fail "the wrong panel does not show"
+awk -v d="$(differ_in choice_fresh choice_wrong $((c1x - 60)) $((c1y - 15)) 120 30)" 'BEGIN { exit !(d < 0.02) }' ||
+  fail "the wrong row's mark is still shown"
+clickat $((panel_x + wx)) $((panel_y + wy))
+read -r cx cy < <(where "$choice/ch11")
+clickat "$cx" "$cy"
+at=$(mark)
+act "$kx" "$ky" "check: ChoiceExercise InputExecopy23_136 right" "sound: play AllUn/effect/true.mp3"
+heard_since "$at" "the right sound"
+shot choice_right
+awk -v d="$(differ_in choice_wrong choice_right $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
+  fail "the right panel does not show"
+clickat $((panel_x + gx)) $((panel_y + gy))
+
+read -r hx hy < <(where "Book_data0/home_btn")
+clickat "$hx" "$hy"
+expect_trace "sound: stop all"
+move 5 790
+sleep 1.2
 
 # Something was heard.
 level=$(audible)
@@ -185,4 +252,4 @@ for _ in $(seq 1 50); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; do
 if kill -0 "$book_pid" 2>/dev/null; then fail "yes did not quit"; fi
 wait "$book_pid" || fail "the book ended with an error"
 book_pid=""
-echo "real window: intro, unit, part, two pages, home, a line drawn by dragging and exit work; RMS level $level"
+echo "real window: intro, unit, part, two pages, home, a line drawn by dragging, a choice exercise and exit work; RMS level $level"
