@@ -2,10 +2,11 @@
 // (the items) and boxes (the targets), each labelled with where it belongs, the Check and Again buttons
 // and, where the exercise has one, the question button; and the spoken questions.
 #include <algorithm>
-#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "exercises/common/question_read_aloud.h"
 #include "exercises/drag/drag_table.h"
 #include "standin/builder.h"
 #include "standin/exercise_pages.h"
@@ -19,17 +20,18 @@ using book::DragRow;
 using platform::TextDef;
 
 // The exercise area is the page area of the pager (1200 x 640 from (40, 80)); a feedback panel
-// (380 x 220) opens in its top left corner, where the instructions stand. Boxes fill the band below the
-// panel's corner and the space beside it; cards wait in the band at the bottom, clear of every box, so
-// that no card counts as placed before it is moved. Check and Again stand in the bottom right corner.
+// (380 x 220) opens in its top left corner, where the instructions stand. Check, Again and the question
+// button stand in the top right corner, clear of the panel. Boxes fill the band below the panel's corner
+// and then the space beside it; cards wait in the band at the bottom, clear of every box, so that no card
+// counts as placed before it is moved.
 constexpr double kAreaX = 40, kAreaY = 80, kAreaW = 1200, kAreaH = 640;
 
 struct Region {
   double x, y, w, h;
 };
-constexpr Region kBesidePanel{400, 10, 800, 210};
+constexpr Region kBesidePanel{400, 80, 800, 145};
 constexpr Region kBoxBand{0, 240, 1200, 205};
-constexpr Region kCardBand{0, 465, 900, 175};
+constexpr Region kCardBand{0, 465, 1200, 175};
 
 // Sizes of a box and of a card, from the largest down; an exercise takes the largest whose boxes and
 // cards fit. A card stands inside the box it is placed on (both have their origin at the top left
@@ -84,7 +86,9 @@ std::string cardTarget(const DragRow& row, std::size_t position) {
   std::vector<int> accepted;
   for (const std::vector<int>& r : row.acceptedRows)
     accepted.push_back(r[position]);
-  return "\xe2\x86\x92 box " + numberList(accepted);
+  std::string list = numberList(accepted);
+  bool several = list.find(' ') != std::string::npos;
+  return (several ? "\xe2\x86\x92 " : "\xe2\x86\x92 box ") + list;
 }
 
 std::string instructions(const DragRow& row) {
@@ -114,8 +118,7 @@ void addButtons(Library& library) {
   for (int f = 1; f <= 6; ++f) {
     read.roundRect(-70, -24, 140, 48, 12, rgb(f == 1 || f == 6 ? 0x3b7dd8 : 0xf0a020), f, f);
   }
-  read.text("\xf0\x9f\x94\x8a Question", -70, -12, 140, 24, 15, rgb(0xffffff), 1, 0, {},
-            TextDef::Align::Center);
+  read.text("Question", -70, -12, 140, 24, 15, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
 }
 
 void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
@@ -134,19 +137,22 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
     size = &s;
     if (boxSlots.size() >= targets.size() && cardSlots.size() >= row.DragArr.size()) break;
   }
+  if (boxSlots.size() < targets.size() || cardSlots.size() < row.DragArr.size())
+    throw std::logic_error("stand-in: the boxes and cards of " + symbol + " do not fit");
 
   const bool twoLooks = row.placedFrame != book::PlacedFrame::Off;
-  const int frames = row.startFrame;
+  const int frames = row.basics.startFrame;
   SymbolBuilder ex(library, symbol, frames);
   // Children are laid out in area coordinates; the exercise's origin stands where its panels open from.
-  const double ox = -row.panelX, oy = -row.panelY;
+  const double ox = -row.basics.rightOffset.x, oy = -row.basics.rightOffset.y;
   auto X = [&](double areaX) { return areaX - ox; };
   auto Y = [&](double areaY) { return areaY - oy; };
 
   ex.rect(X(0), Y(0), kAreaW, kAreaH, rgb(0xf4f1e8));
-  ex.text(symbol + " \xc2\xb7 " + unitPartText(row.unitPart), X(16), Y(14), 360, 24, 17, rgb(0x203050));
+  ex.text(symbol + " \xc2\xb7 " + unitPartText(row.basics.unitPart), X(16), Y(14), 360, 24, 17,
+          rgb(0x203050));
   std::string how = instructions(row);
-  if (row.question > 0) how += " Click Question to hear the question.";
+  if (row.basics.question > 0) how += " Click Question to hear the question.";
   ex.text(how, X(16), Y(46), 350, 150, 14, rgb(0x303030));
 
   for (std::size_t k = 0; k < targets.size(); ++k) {
@@ -179,12 +185,13 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
     ex.clip(name, card.def().name, X(cardSlots[slot].x), Y(cardSlots[slot].y));
   }
 
-  ex.clip("againBtn", "DragAgainButton", X(990), Y(610));
-  ex.clip("checkBtn", "DragCheckButton", X(1130), Y(610));
-  if (row.question > 0) {
-    ex.clip("read0", "DragQuestionButton", X(1060), Y(540));
-    sounds.add(book::questionFile(row), "The question of exercise " + symbol + ", " +
-                                            unitPartText(row.unitPart) + ". " + instructions(row));
+  ex.clip("againBtn", "DragAgainButton", X(990), Y(36));
+  ex.clip("checkBtn", "DragCheckButton", X(1130), Y(36));
+  if (row.basics.question > 0) {
+    ex.clip("read0", "DragQuestionButton", X(840), Y(36));
+    sounds.add(book::questionFile(row.basics.unitPart, row.basics.question),
+               "The question of exercise " + symbol + ", " + unitPartText(row.basics.unitPart) + ". " +
+                   instructions(row));
   }
   placeExercise(library, symbol, kAreaX + ox, kAreaY + oy);
 }

@@ -17,13 +17,24 @@ DragRow row(const char* symbol, DragMode mode, UnitPart up, int startFrame, std:
   DragRow r;
   r.symbol = symbol;
   r.mode = mode;
-  r.unitPart = up;
-  r.startFrame = startFrame;
+  r.basics.unitPart = up;
+  r.basics.startFrame = startFrame;
+  r.basics.rightOffset = r.basics.wrongOffset = {-62, -87};
+  switch (mode) {
+    case DragMode::singleTarget:
+      r.basics.wrongRule = WrongPanelRule::Frame2PlayingOn;
+      break;
+    case DragMode::alternativeTargets:
+      r.basics.wrongRule = WrongPanelRule::TryCounter;
+      break;
+    case DragMode::targetTable:
+      r.basics.wrongRule = WrongPanelRule::Frame2Held;
+      r.basics.countsTries = false;
+      break;
+  }
   r.DragArr = items;
   r.DropArr = items;
   r.acceptedRows = std::move(accepted);
-  r.panelX = -62;
-  r.panelY = -87;
   r.placedFrame = placed;
   return r;
 }
@@ -36,9 +47,8 @@ DragRow single(const char* symbol, UnitPart up, int startFrame, int first, int l
 
 DragRow spoken(const char* symbol, UnitPart up, int last, int question) {
   DragRow row = single(symbol, up, 1, 0, last);
-  row.panelX = -532;
-  row.panelY = -260;
-  row.question = question;
+  row.basics.rightOffset = row.basics.wrongOffset = {-532, -260};
+  row.basics.question = question;
   return row;
 }
 
@@ -139,12 +149,7 @@ std::string itemName(int number) {
 }
 
 std::string targetName(int number) {
-  return "drop" + std::to_string(number);
-}
-
-std::string questionFile(const DragRow& row) {
-  if (row.question <= 0) return {};
-  return row.unitPart.soundFolder() + "Qus" + std::to_string(row.question) + ".mp3";
+  return number == kUndef ? "undef" : "drop" + std::to_string(number);
 }
 
 }  // namespace book

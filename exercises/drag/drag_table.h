@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exercises/common/exercise_base.h"
 #include "exercises/drag/drag_engine.h"
 #include "shell/unit_part.h"
 
@@ -19,11 +20,14 @@ enum class DragMode {
   targetTable,         // each item is right on any target of its column in a table of six rows
 };
 
+// A target number that names the target "undef": the mark of an item that has no right place.
+inline constexpr int kUndef = -1;
+
 struct DragRow {
   const char* symbol = "";
   DragMode mode = DragMode::singleTarget;
-  UnitPart unitPart;
-  int startFrame = 1;
+  // The unit part, start-up frame, panel offsets, wrong-panel rule and question.
+  ExerciseBasics basics;
   std::vector<int> DragArr;  // the items, in the order of every loop over them
   std::vector<int> DropArr;  // the targets a released item may snap to, searched in this order
   // The accepted targets: position i of every row belongs to the judged item DragArr[i]; the judged
@@ -33,7 +37,6 @@ struct DragRow {
          panelY = -87;  // where the right and the wrong panel are placed (the same point in all)
   PlacedFrame placedFrame = PlacedFrame::Off;
   Armed again = Armed::FirstPress;
-  int question = 0;                  // the number of the spoken question; 0: no question button
   bool unjudgedHomeAtWrong = false;  // a wrong check also moves the unjudged items home
 };
 
@@ -44,10 +47,8 @@ const DragRow* findDragRow(std::string_view symbol);
 DragOptions dragOptions(const DragRow& row);
 // The number of judged items.
 std::size_t judgedCount(const DragRow& row);
-// "drag3", "drop3".
+// "drag3", "drop3"; "undef" for kUndef.
 std::string itemName(int number);
 std::string targetName(int number);
-// The spoken question's file; empty for an exercise without one.
-std::string questionFile(const DragRow& row);
 
 }  // namespace book
