@@ -1,6 +1,6 @@
 // One frame of a line exercise while the pupil drags an item, at 1920x1080: the pointer moves, the
 // display tick runs (the dragged item follows and its line is cleared and drawn again), and the whole
-// screen is drawn. Measured on the line exercise of the stand-in book that draws the most items.
+// screen is drawn. Measured on the busiest line exercise, the one with the colouring board.
 //
 // Aim: the same as any display tick, under 8 ms and within 1.5 times the cairo floor of render_bench.
 
@@ -22,30 +22,27 @@
 namespace {
 
 using platform::Clip;
-using platform::Item;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-std::shared_ptr<const platform::Library> standinLibrary() {
-  static std::shared_ptr<const platform::Library> library = [] {
-    standin::SoundList sounds;
-    platform::Library made = standin::makeStandinLibrary(sounds);
-    made.baseDir = BOOK_DIR;
-    return std::make_shared<const platform::Library>(std::move(made));
-  }();
-  return library;
+// The artwork the program reads (the build makes the stand-in there).
+std::shared_ptr<const platform::Library> bookLibrary() {
+  static platform::LoadResult loaded = platform::loadLibraryFile(std::string(BOOK_DIR) + "/artwork.json");
+  return loaded.library;
 }
 
-std::size_t drawnItems(const Item& item) {
-  if (!item.visible()) return 0;
-  std::size_t n = 1;
-  if (item.kind() == Item::Kind::Clip) {
-    const auto& clip = static_cast<const Clip&>(item);
-    for (std::size_t i = 0; i < clip.childCount(); ++i)
-      n += drawnItems(*clip.childAt(i));
+// The line exercise with the most children of its own to draw: items, targets, the colouring board.
+const book::LineMatchRow& busiestRow() {
+  const book::LineMatchRow* best = nullptr;
+  auto weight = [](const book::LineMatchRow& r) {
+    return 2 * r.items + (r.palette ? std::size(book::kPaintColors) + book::kPaintBoards : 0) +
+           (r.question ? 1 : 0);
+  };
+  for (const book::LineMatchRow& row : book::lineMatchTable()) {
+    if (!best || weight(row) > weight(*best)) best = &row;
   }
-  return n;
+  return *best;
 }
 
 // The book opened on the page of one exercise, the way a pupil gets there.
@@ -56,7 +53,8 @@ struct OpenExercise {
 
   explicit OpenExercise(std::string_view symbol) {
     book::registerBook(registry, book::BookSettings{});
-    h = std::make_unique<platform::Headless>(standinLibrary(), registry, BOOK_DIR);
+    if (!bookLibrary()) return;
+    h = std::make_unique<platform::Headless>(bookLibrary(), registry, BOOK_DIR);
     h->start();
     const standin::ExercisePage* page = standin::exercisePage(symbol);
     const book::LessonPagerRow* pager = nullptr;
@@ -81,24 +79,18 @@ struct OpenExercise {
     h->step(2);
     exercise = h->clip("book/exer/loader/loader/exercise");
   }
-  std::size_t items() const { return h->runtime().root() ? drawnItems(*h->runtime().root()) : 0; }
 };
 
-// The line exercise whose screen draws the most items, held with its first item grabbed.
+// The busiest line exercise, held with its first item grabbed.
 struct DraggedLine {
   std::string symbol;
-  std::size_t items = 0;
   std::unique_ptr<OpenExercise> book;
   platform::Point pointer;
 
   static DraggedLine& get() {
     static DraggedLine s = [] {
       DraggedLine made;
-      for (const book::LineMatchRow& row : book::lineMatchTable()) {
-        OpenExercise probe(row.symbol);
-        if (probe.exercise && probe.items() > made.items)
-          made.items = probe.items(), made.symbol = row.symbol;
-      }
+      made.symbol = std::string(busiestRow().symbol);
       made.book = std::make_unique<OpenExercise>(made.symbol);
       Clip* item = made.book->exercise ? made.book->exercise->clipByName("drag0") : nullptr;
       if (auto at = item ? made.book->h->pointOn(*item) : std::nullopt) {
@@ -116,16 +108,17 @@ struct DraggedLine {
     book->h->moveToPoint(pointer);
   }
   bool drawing() const {
+    if (!book->h) return false;
     auto* line = book->exercise ? book->exercise->componentAs<book::LineMatchExercise>() : nullptr;
     return line && line->drawing() && book->h->runtime().dragged();
   }
-  std::string label() const { return symbol + ", " + std::to_string(items) + " items"; }
+  std::string label() const { return symbol; }
 };
 
 void BM_LineDragFrame(benchmark::State& state) {
   DraggedLine& screen = DraggedLine::get();
   if (!screen.drawing()) {
-    state.SkipWithError("no line exercise could be dragged");
+    state.SkipWithError("no line exercise could be dragged (is the book built in " BOOK_DIR "?)");
     return;
   }
   platform::Runtime& rt = screen.book->h->runtime();
@@ -146,7 +139,7 @@ void BM_LineDragFrame(benchmark::State& state) {
 void BM_LineDragTickOnly(benchmark::State& state) {
   DraggedLine& screen = DraggedLine::get();
   if (!screen.drawing()) {
-    state.SkipWithError("no line exercise could be dragged");
+    state.SkipWithError("no line exercise could be dragged (is the book built in " BOOK_DIR "?)");
     return;
   }
   platform::Runtime& rt = screen.book->h->runtime();

@@ -23,39 +23,41 @@ enum class LineJudging {
 };
 
 struct LineStyleRow {
-  double thickness;
-  unsigned rgb;
-  double alpha;
+  double thickness = 2;
+  unsigned rgb = 0x44C802;
+  double alpha = 1;
   // Items numbered from this one on draw their lines with opacity 0 (drawn, never seen); -1 for none.
   int hiddenFrom = -1;
 
   double alphaFor(int itemNumber) const { return hiddenFrom >= 0 && itemNumber >= hiddenFrom ? 0 : alpha; }
 };
 
+// A row names what sets its exercise apart; the defaults are what most of the twelve share.
 struct LineMatchRow {
   std::string_view symbol;
   UnitPart unitPart;
-  int startFrame;  // the frame of the exercise's clip that carries the start-up action
-  int items;       // `DragArr`: drag0 .. drag<items - 1>, in number order
+  int items = 0;  // `DragArr`: drag0 .. drag<items - 1>, in number order
   // `DropArr`: the number of the target at each item's position; the list a released item is tested
   // against, in this order.
   std::vector<int> dropArr;
-  LineJudging judging;
+  LineJudging judging = LineJudging::SingleTarget;
   // AcceptedLists only: `DropArrN` and `DropArrNN`, the accepted targets of each judged item (an
   // empty `dropArrNN` adds none).
-  std::vector<int> dropArrN;
-  std::vector<int> dropArrNN;
-  bool exclusiveTargets;
-  LineStyleRow line;
-  std::size_t layerDepth;  // where each item's line layer goes among the exercise's children
-  bool startSound;         // plays kLineStartSound at start-up
-  Armed checkArmed;        // every press arms Check; FromStart also at every set-up
-  Armed againArmed;
-  bool againOnPress;  // a press on Again also runs Again (the colouring exercise)
-  bool wrongDetachesTick;
-  bool palette;  // carries the colouring board
-  int question;  // the number of its spoken question in the unit part's folder; 0 for none
-  platform::Point rightOffset, wrongOffset;  // where new right and wrong panels are placed
+  std::vector<int> dropArrN = {};
+  std::vector<int> dropArrNN = {};
+  bool exclusiveTargets = true;
+  bool startSound = false;  // plays kLineStartSound at start-up
+  int question = 0;         // the number of its spoken question in the unit part's folder; 0 for none
+  LineStyleRow line = {};
+  int startFrame = 1;                    // the frame of the exercise's clip that carries the start-up action
+  std::size_t layerDepth = 3;            // where each item's line layer goes among the exercise's children
+  Armed checkArmed = Armed::FirstPress;  // every press arms Check; FromStart also at every set-up
+  Armed againArmed = Armed::FromStart;
+  bool againOnPress = false;  // a press on Again also runs Again (the colouring exercise)
+  bool wrongDetachesTick = true;
+  bool palette = false;                      // carries the colouring board
+  platform::Point rightOffset = {-62, -87};  // where new right and wrong panels are placed
+  platform::Point wrongOffset = {-62, -87};
 
   std::size_t judgedCount() const {
     return judging == LineJudging::SingleTarget ? static_cast<std::size_t>(items) : dropArrN.size();
