@@ -61,7 +61,7 @@ TEST_F(LineTest, AWrongCheckClearsTheWrongLinesAndDetachesTheTickARightCheckAndA
   place(1, 2);  // wrong
   book().step();
   EXPECT_TRUE(exercise().drawing());
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   EXPECT_FALSE(exercise().drawing()) << "a wrong check detaches the tick";
   EXPECT_TRUE(exercise().line(1)->lines().segments().empty());
   EXPECT_FALSE(exercise().line(0)->lines().segments().empty()) << "the right item keeps its line";
@@ -71,13 +71,13 @@ TEST_F(LineTest, AWrongCheckClearsTheWrongLinesAndDetachesTheTickARightCheckAndA
   place(1, 1);
   place(2, 2);
   place(3, 3);
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   ASSERT_TRUE(book().find(path("fullAnswer")));
   EXPECT_TRUE(exercise().drawing()) << "a right check leaves the tick attached";
   book().step(3);
   for (std::size_t i = 0; i < 4; ++i)
     EXPECT_EQ(exercise().line(i)->lines().segments().size(), 1u) << "every line stays, item " << i;
-  ASSERT_TRUE(book().click(path("againBtn")));
+  ASSERT_TRUE(again());
   EXPECT_TRUE(exercise().drawing()) << "Again leaves the tick attached";
   book().step();
   for (std::size_t i = 0; i < 4; ++i)
@@ -97,8 +97,8 @@ TEST_F(LineTest, LineLayersAreReusedAtEveryAgainAndLieAboveTheLowestChildren) {
     EXPECT_LT(depth, 3u + 8u) << "the layers lie together just above the three lowest children";
   }
   place(4, 4);
-  for (int again = 0; again < 3; ++again) {
-    ASSERT_TRUE(book().click(path("againBtn")));
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_TRUE(again());
     book().step();
   }
   EXPECT_EQ(exercise().clip().childCount(), children) << "Again adds no layers";
@@ -110,29 +110,29 @@ TEST_F(LineTest, LineLayersAreReusedAtEveryAgainAndLieAboveTheLowestChildren) {
 TEST_F(LineTest, AfterAgainThatFollowsAWrongCheckCheckKeepsItsHandCursorButWaitsForAPress) {
   ASSERT_TRUE(open("InputExecopy11_302"));
   place(0, 1);
-  ASSERT_TRUE(book().click(path("checkBtn")));
-  ASSERT_TRUE(book().click(path("againBtn")));
-  Clip* check = clip().clipByName("checkBtn");
-  EXPECT_TRUE(check->handCursor());
-  EXPECT_FALSE(check->hasHandlers(platform::PointerEvent::Click));
-  book().click(path("checkBtn"));
+  ASSERT_TRUE(check());
+  ASSERT_TRUE(again());
+  Clip* checkBtn = clip().clipByName("checkBtn");
+  EXPECT_TRUE(checkBtn->handCursor());
+  EXPECT_FALSE(checkBtn->hasHandlers(platform::PointerEvent::Click));
+  check();
   EXPECT_EQ(checkTraces(), 1) << "Check does nothing until an item is pressed";
   EXPECT_EQ(book().find(path("feedBack")), nullptr);
   ASSERT_TRUE(grab(2));
   book().releaseAt(pointer_);
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   EXPECT_EQ(checkTraces(), 2);
 }
 
 TEST_F(LineTest, CheckArmedFromTheStartJudgesTheItemsAtHome) {
   ASSERT_TRUE(open("Symbol54copy32_103"));
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   ASSERT_NE(book().clip(path("feedBack")), nullptr);
   EXPECT_EQ(book().clip(path("feedBack"))->currentFrame(), 2);
   EXPECT_EQ(exercise().counter(), 2);
   EXPECT_FALSE(exercise().drawing());
-  ASSERT_TRUE(book().click(path("againBtn")));
-  ASSERT_TRUE(book().click(path("checkBtn"))) << "armed again by Again's set-up";
+  ASSERT_TRUE(again());
+  ASSERT_TRUE(check()) << "armed again by Again's set-up";
   EXPECT_EQ(checkTraces(), 2);
 }
 
@@ -149,7 +149,7 @@ TEST_F(LineTest, TheLastFiveItemsOfTheTenDrawTheirLinesUnseen) {
   platform::SurfacePtr shot = picture(1280, 800);
   EXPECT_EQ(pixel(shot.get(), {750, 112 + 5 * 528.0 / 9}), background);
   EXPECT_NE(pixel(shot.get(), {750, 112 + 4 * 528.0 / 9}), background) << "drag4's line is seen";
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   EXPECT_FALSE(atHome(5)) << "judged like the others";
 }
 
@@ -159,7 +159,7 @@ TEST_F(LineTest, ATargetRightForNoneTakesAnItemWithItsLineAndIsAlwaysWrong) {
   book().step();
   EXPECT_EQ(itemClip(1)->x(), target(2)->x());
   EXPECT_EQ(exercise().line(1)->lines().segments().size(), 1u);
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   EXPECT_TRUE(atHome(1));
   EXPECT_TRUE(exercise().line(1)->lines().segments().empty());
 }
@@ -283,7 +283,7 @@ TEST_P(LineRowTest, StartsWithItsStartSoundNoLineAndOnlyTheButtonsItArms) {
   EXPECT_EQ(clip().clipByName("againBtn")->hasHandlers(platform::PointerEvent::Click),
             row().againArmed == book::Armed::FromStart);
   if (!checkFromStart) {
-    book().click(path("checkBtn"));
+    check();
     EXPECT_EQ(checkTraces(), 0) << "Check does nothing before the first press";
   }
 }
@@ -300,7 +300,7 @@ TEST_P(LineRowTest, AWrongCheckSendsTheWrongItemsHomeAndARightCheckLocksEveryIte
   }
   book().step();
   newlyPlayed();
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   EXPECT_EQ(checkTraces(), 1);
   Clip* panel = book().clip(path("feedBack"));
   ASSERT_NE(panel, nullptr);
@@ -317,7 +317,7 @@ TEST_P(LineRowTest, AWrongCheckSendsTheWrongItemsHomeAndARightCheckLocksEveryIte
   EXPECT_EQ(newlyPlayed(), std::vector<std::string>{book::kFalseSound});
 
   // A second wrong check: frame 3, silent.
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   EXPECT_EQ(book().clip(path("feedBack"))->currentFrame(), 3);
   ASSERT_TRUE(book().click(path("feedBack/exitTry")));
 
@@ -326,7 +326,7 @@ TEST_P(LineRowTest, AWrongCheckSendsTheWrongItemsHomeAndARightCheckLocksEveryIte
     if (atHome(i)) place(i, row().acceptedTargets(i).front());
   }
   book().step();
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   EXPECT_EQ(checkTraces(), 3);
   ASSERT_NE(book().clip(path("fullAnswer")), nullptr);
   EXPECT_FALSE(clip().clipByName("checkBtn")->hasHandlers(platform::PointerEvent::Click));
@@ -345,7 +345,7 @@ TEST_P(LineRowTest, AgainSendsEveryItemHomeClosesThePanelsAndPlaysNoStartSound) 
   ASSERT_TRUE(opened());
   for (std::size_t i = 0; i < row().judgedCount(); ++i)
     place(i, row().acceptedTargets(i).front());
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   ASSERT_NE(book().clip(path("fullAnswer")), nullptr);
   book().step();
   newlyPlayed();
@@ -353,7 +353,7 @@ TEST_P(LineRowTest, AgainSendsEveryItemHomeClosesThePanelsAndPlaysNoStartSound) 
     // Armed by the first press already; a right check leaves it armed.
     ASSERT_TRUE(clip().clipByName("againBtn")->hasHandlers(platform::PointerEvent::Click));
   }
-  ASSERT_TRUE(book().click(path("againBtn")));
+  ASSERT_TRUE(again());
   EXPECT_EQ(book().find(path("fullAnswer")), nullptr);
   EXPECT_EQ(exercise().counter(), 1);
   for (std::size_t i = 0; i < static_cast<std::size_t>(row().items); ++i) {
@@ -371,7 +371,7 @@ TEST_P(LineRowTest, AgainSendsEveryItemHomeClosesThePanelsAndPlaysNoStartSound) 
   // And the exercise can be solved again.
   for (std::size_t i = 0; i < row().judgedCount(); ++i)
     place(i, row().acceptedTargets(i).front());
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   EXPECT_NE(book().clip(path("fullAnswer")), nullptr);
 }
 
@@ -387,7 +387,7 @@ TEST_P(LineSharedTest, SharedTargetsHoldSeveralItemsEachJudgedByItself) {
     EXPECT_EQ(itemClip(i)->x(), t->x());
     EXPECT_EQ(itemClip(i)->y(), t->y());
   }
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   for (std::size_t i = 0; i < row().judgedCount(); ++i) {
     std::vector<int> ok = row().acceptedTargets(i);
     bool right = std::find(ok.begin(), ok.end(), shared) != ok.end();
@@ -407,11 +407,11 @@ TEST_P(LineQuestionTest, TheQuestionCutsTheStartSoundWhichNeverComesBack) {
   EXPECT_NE(exercise().myChannel(), start);
   // Nothing in the exercise stops the question: not a drag, a check or Again.
   place(0, row().acceptedTargets(0).front());
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   if (book().clip(path("feedBack"))) {
     ASSERT_TRUE(book().click(path("feedBack/exitTry")));
   }
-  ASSERT_TRUE(book().click(path("againBtn")));
+  ASSERT_TRUE(again());
   book().step(2);
   EXPECT_FALSE(stoppedAllSinceMark());
   EXPECT_FALSE(channelStopped(exercise().myChannel()));

@@ -74,7 +74,18 @@ class LineTest : public BookTest {
     ASSERT_TRUE(grab(item)) << "drag" << item << " cannot be grabbed";
     dropAt(target(t), item);
     book().step();
+    expectFreeFlags();
   }
+  // A click on Check or on Again, then the free flags checked.
+  bool check() { return clickThenFlags("checkBtn"); }
+  bool again() { return clickThenFlags("againBtn"); }
+  bool clickThenFlags(std::string_view button) {
+    bool clicked = book().click(path(button));
+    expectFreeFlags();
+    return clicked;
+  }
+  // A target is taken exactly when an item at rest lies on it.
+  void expectFreeFlags() { EXPECT_EQ(exercise_->engine().breach(), "") << symbol_; }
   bool atHome(std::size_t i) {
     const book::DragItem& it = exercise_->engine().item(i);
     platform::Clip* c = itemClip(i);

@@ -93,7 +93,7 @@ TEST_F(PaintPaletteTest, AClickOnWhatABoardDrawsCountsAsAClickOnTheBoard) {
 TEST_F(PaintPaletteTest, AgainPaintsEveryBoardWhiteAndKeepsTheChosenColour) {
   ASSERT_TRUE(book().click(path("btn2")));
   ASSERT_TRUE(book().click(path("paintBoard0")));
-  ASSERT_TRUE(book().click(path("againBtn")));
+  ASSERT_TRUE(again());
   for (int k = 0; k < book::kPaintBoards; ++k) {
     EXPECT_TRUE(near(shown(k), over(0xffffff, 0.75))) << "board " << k << ", tinted or not";
     EXPECT_EQ(board(k)->colorAdjust(), platform::ColorAdjust::tint({1, 1, 1, 1}))
@@ -113,7 +113,7 @@ TEST_F(PaintPaletteTest, AgainRunsOnThePressAndAgainOnTheClickLeavingTheSameStat
   book().releaseAt({5, 795});
   EXPECT_TRUE(atHome(2));
   place(2, 2);
-  ASSERT_TRUE(book().click(path("againBtn")));
+  ASSERT_TRUE(again());
   EXPECT_TRUE(atHome(2));
   EXPECT_TRUE(clip().clipByName("againBtn")->hasHandlers(platform::PointerEvent::Click));
   EXPECT_EQ(checkTraces(), checks);
@@ -121,7 +121,7 @@ TEST_F(PaintPaletteTest, AgainRunsOnThePressAndAgainOnTheClickLeavingTheSameStat
 
 TEST_F(PaintPaletteTest, TheBoardStaysLiveAfterARightCheckAndTheTickStaysAfterAWrongOne) {
   place(0, 6);  // drop6 is right for none
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   ASSERT_NE(book().clip(path("feedBack")), nullptr);
   EXPECT_TRUE(exercise().drawing()) << "the colouring exercise keeps its tick at a wrong check";
   EXPECT_TRUE(atHome(0));
@@ -129,7 +129,7 @@ TEST_F(PaintPaletteTest, TheBoardStaysLiveAfterARightCheckAndTheTickStaysAfterAW
   for (std::size_t i = 0; i < 6; ++i)
     place(i, static_cast<int>(i));
   place(6, 3);  // never judged, wherever it lies
-  ASSERT_TRUE(book().click(path("checkBtn")));
+  ASSERT_TRUE(check());
   ASSERT_NE(book().clip(path("fullAnswer")), nullptr);
   EXPECT_FALSE(atHome(6));
   ASSERT_TRUE(book().click(path("fullAnswer/exitTry")));

@@ -187,11 +187,12 @@ void LineMatchExercise::checkWords(const PointerInfo&) {
   flagDrag_ = true;
   for (std::size_t i = 0; i < row_.judgedCount() && i < engine_.itemCount(); ++i) {
     if (judgedRight(i)) continue;
-    sendHome(engine_.item(i));
+    // The wrong item frees the target it lay on, which may be another item's own target: freeing its own
+    // target instead would leave the one it left taken with nothing on it.
+    DragItem& item = engine_.item(i);
+    if (item.dropObj) engine_.setFree(*item.dropObj, true);
+    sendHome(item);
     clearLine(i);
-    if (row_.exclusiveTargets) {
-      if (std::optional<std::size_t> own = engine_.ownTarget(i)) engine_.setFree(*own, true);
-    }
     flagDrag_ = false;
   }
   if (!flagDrag_) {
