@@ -20,6 +20,7 @@ namespace {
 using book::LineMatchRow;
 using platform::Clip;
 using platform::DrawingItem;
+using platform::Library;
 using platform::Point;
 
 TEST_F(LineTest, ThePressedItemsLineRunsFromItsHomeToTheItemAtTheNextFrame) {
@@ -164,6 +165,43 @@ TEST_F(LineTest, ATargetRightForNoneTakesAnItemWithItsLineAndIsAlwaysWrong) {
   EXPECT_TRUE(exercise().line(1)->lines().segments().empty());
 }
 
+// A line exercise of its own artwork, bound to a row of its own, alone on the stage at (0, 0).
+struct FixtureBook {
+  platform::ComponentRegistry registry;
+  std::unique_ptr<platform::Headless> h;
+  Clip* exercise = nullptr;
+  book::LineMatchExercise* line = nullptr;
+
+  // `draw` adds the exercise's children to the symbol named as the row's.
+  template <class Draw>
+  FixtureBook(const LineMatchRow& row, Draw draw) {
+    standin::SoundList sounds;
+    platform::Library lib = standin::makeStandinLibrary(sounds);
+    standin::SymbolBuilder b(lib, std::string(row.symbol), 1);
+    draw(lib, b);
+    standin::SymbolBuilder root(lib, "LineFixtureRoot", 1);
+    root.clip("exercise", std::string(row.symbol), 0, 0);
+    lib.root = "LineFixtureRoot";
+    registry.bind(std::string(row.symbol),
+                  [&row](Clip& c) { return std::make_unique<book::LineMatchExercise>(c, row); });
+    h = std::make_unique<platform::Headless>(std::make_shared<const platform::Library>(std::move(lib)),
+                                             registry);
+    h->start();
+    exercise = h->clip("exercise");
+    line = exercise ? exercise->componentAs<book::LineMatchExercise>() : nullptr;
+  }
+  // Drags the item by (dx, dy) with the pointer and lets go.
+  void dragBy(const std::string& item, Point d) {
+    std::optional<Point> at = h->pointOn(*exercise->clipByName(item));
+    ASSERT_TRUE(at) << item;
+    h->pressAt(*at);
+    h->moveToPoint({at->x + d.x, at->y + d.y});
+    h->step();
+    h->releaseAt({at->x + d.x, at->y + d.y});
+    h->step();
+  }
+};
+
 // A line exercise whose clip holds fewer children than the depth of its layers, and lacks drag2 and
 // drop1 that its row names.
 TEST(LineFaultyArt, LayersBeyondTheChildCountGoOnTopMissingChildrenAreTracedAndJudgedWrong) {
@@ -177,27 +215,16 @@ TEST(LineFaultyArt, LayersBeyondTheChildCountGoOnTopMissingChildrenAreTracedAndJ
     r.againArmed = book::Armed::FromStart;
     return r;
   }();
-  auto library = [] {
-    standin::SoundList sounds;
-    platform::Library lib = standin::makeStandinLibrary(sounds);
-    standin::SymbolBuilder b(lib, "LineShort", 1);
+  FixtureBook fixture(row, [](Library&, standin::SymbolBuilder& b) {
     b.clip("drag0", "LineItem_InputExecopy2_248_0", 100, 100);
     b.clip("drag1", "LineItem_InputExecopy2_248_1", 100, 200);
     b.clip("drop0", "LineTarget_InputExecopy2_248_0", 500, 100);
     b.clip("checkBtn", "LineCheckButton", 800, 100);
     b.clip("againBtn", "LineAgainButton", 800, 200);
-    standin::SymbolBuilder root(lib, "LineShortRoot", 1);
-    root.clip("exercise", "LineShort", 0, 0);
-    lib.root = "LineShortRoot";
-    return std::make_shared<const platform::Library>(std::move(lib));
-  }();
-  platform::ComponentRegistry registry;
-  registry.bind("LineShort", [](Clip& c) { return std::make_unique<book::LineMatchExercise>(c, row); });
-  platform::Headless h(library, registry);
-  h.start();
-  Clip* ex = h.clip("exercise");
-  ASSERT_NE(ex, nullptr);
-  auto* line = ex->componentAs<book::LineMatchExercise>();
+  });
+  platform::Headless& h = *fixture.h;
+  Clip* ex = fixture.exercise;
+  auto* line = fixture.line;
   ASSERT_TRUE(line && line->started());
   EXPECT_EQ(ex->childCount(), 8u);
   for (std::size_t i = 0; i < 3; ++i)
@@ -217,18 +244,53 @@ TEST(LineFaultyArt, LayersBeyondTheChildCountGoOnTopMissingChildrenAreTracedAndJ
   EXPECT_EQ(traced(), 1);
 
   // drag0 goes onto drop0; drag1 stays home, and its target drop1 is missing: a wrong check.
-  std::optional<Point> at = h.pointOn(*ex->clipByName("drag0"));
-  ASSERT_TRUE(at);
-  h.pressAt(*at);
-  h.moveToPoint({at->x + 400, at->y});
-  h.step();
-  h.releaseAt({at->x + 400, at->y});
-  h.step();
+  fixture.dragBy("drag0", {400, 0});
   EXPECT_EQ(ex->clipByName("drag0")->x(), 500);
   ASSERT_TRUE(h.click("exercise/checkBtn"));
   EXPECT_TRUE(h.traced("check: LineMatchExercise LineShort wrong"));
   EXPECT_EQ(ex->clipByName("drag0")->x(), 500) << "drag0 lies on its own target";
   EXPECT_EQ(ex->clipByName("drag1")->x(), 100);
+}
+
+// Targets that lie so close that an item on drop1 reaches drop0, while an item on drop0 only touches
+// drop1. drag0 (whose own target is drop1) lies on drop0 and is wrong; drag1 (own target drop0) lies on
+// drop1 and reaches drop0, so it is right. The check must free drop0, where the wrong item lay, and
+// leave drop1 taken under drag1.
+TEST(LineCheckFreeFlags, AWrongItemFreesTheTargetItLayOnNotItsOwnTarget) {
+  static const LineMatchRow row = [] {
+    LineMatchRow r = *book::findLineMatch("InputExecopy19_217");
+    r.symbol = "LineNear";
+    r.items = 2;
+    r.dropArr = {1, 0};
+    r.startSound = false;
+    return r;
+  }();
+  FixtureBook fixture(row, [](Library& lib, standin::SymbolBuilder& b) {
+    standin::SymbolBuilder item(lib, "LineNearItem", 1);
+    item.rect(0, 0, 100, 30, standin::rgb(0x3b7dd8));
+    standin::SymbolBuilder target(lib, "LineNearTarget", 1);
+    target.rect(0, 0, 60, 30, standin::rgb(0xe8eef8));
+    for (int k = 0; k < 3; ++k)
+      b.rect(0, 0, 10, 10, standin::rgb(0xffffff));
+    b.clip("drop0", "LineNearTarget", 300, 100);
+    b.clip("drop1", "LineNearTarget", 240, 100);
+    b.clip("drag0", "LineNearItem", 100, 300);
+    b.clip("drag1", "LineNearItem", 100, 400);
+    b.clip("checkBtn", "LineCheckButton", 800, 100);
+    b.clip("againBtn", "LineAgainButton", 800, 200);
+  });
+  ASSERT_TRUE(fixture.line && fixture.line->started());
+  const book::DragEngine& engine = fixture.line->engine();
+  fixture.dragBy("drag0", {200, -200});
+  fixture.dragBy("drag1", {140, -300});
+  ASSERT_EQ(fixture.exercise->clipByName("drag0")->x(), 300) << "on drop0";
+  ASSERT_EQ(fixture.exercise->clipByName("drag1")->x(), 240) << "on drop1, drop0 being taken";
+  EXPECT_EQ(engine.breach(), "");
+  ASSERT_TRUE(fixture.h->click("exercise/checkBtn"));
+  EXPECT_TRUE(fixture.h->traced("check: LineMatchExercise LineNear wrong"));
+  EXPECT_EQ(fixture.exercise->clipByName("drag0")->x(), 100) << "the wrong item went home";
+  EXPECT_EQ(fixture.exercise->clipByName("drag1")->x(), 240) << "the right item stays";
+  EXPECT_EQ(engine.breach(), "") << "drop0 free, drop1 taken";
 }
 
 // ------------------------------------------------------------------------------- Every exercise
