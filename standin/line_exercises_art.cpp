@@ -39,6 +39,11 @@ std::string part(const book::UnitPart& up) {
   return "unit " + std::to_string(up.unit) + " part " + static_cast<char>(up.part - 'a' + 'A');
 }
 
+std::string capitalised(std::string s) {
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
 std::string name(const char* stem, int k) {
   return stem + std::to_string(k);
 }
@@ -225,8 +230,10 @@ void addLineExerciseArt(Library& library, SoundList& sounds) {
     addExercise(library, row);
     if (row.question) {
       sounds.add(row.questionFile(),
-                 "Line matching, " + part(row.unitPart) + ", question " + std::to_string(row.question) +
-                     ". Drag each item onto the target of the same number, then click Check.");
+                 capitalised(part(row.unitPart)) + ", question " + std::to_string(row.question) +
+                     ", exercise " + std::string(row.symbol) +
+                     ": drag each item onto the target of the same number; a line follows "
+                     "it from its start. Then click Check.");
     }
   }
   sounds.add(book::kLineStartSound, "Match each item with its target.");
