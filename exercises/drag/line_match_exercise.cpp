@@ -123,7 +123,6 @@ void LineMatchExercise::giveLine(std::size_t item) {
   }
   platform::Owned<DrawingItem> made = runtime().makeDrawing();
   made->setName(numbered("line", static_cast<int>(item)));
-  made->setTakesPointer(false);
   lines_[item] = made->weak<DrawingItem>();
   clip().insertChild(platform::Owned<platform::Item>(made.release()), depth);
 }
