@@ -45,6 +45,7 @@ class Sheet {
   Sheet(Library& library, const char* symbol, const book::ExerciseBasics& basics)
       : library_(library),
         symbol_(symbol),
+        basics_(basics),
         b_(library, symbol, basics.startFrame),
         origin_{kPanelOnPage.x - basics.rightOffset.x, kPanelOnPage.y - basics.rightOffset.y} {}
 
@@ -53,8 +54,11 @@ class Sheet {
   double y(double pageY) const { return pageY - origin_.y; }
   int unnamed() const { return unnamed_; }
 
-  // The lowest children: the sheet, its title, the question and the instruction.
-  void head(const std::string& title, const std::string& question, const std::string& instruction) {
+  // The lowest children: the sheet, its title (unit part, class, question number), the question and the
+  // instruction.
+  void head(const std::string& question, const std::string& instruction) {
+    std::string title = unitPartText(basics_.unitPart) + " \xc2\xb7 " + symbol_;
+    if (basics_.question) title += " \xc2\xb7 question " + std::to_string(basics_.question);
     b_.roundRect(x(kSheetLeft), y(kSheetTop), kSheetRight - kSheetLeft, kSheetBottom - kSheetTop, 14,
                  rgb(0xfbf8ef));
     Placement& t = b_.text(title, x(50), y(90), 760, 24, 18, rgb(0x1d2b53));
@@ -72,16 +76,25 @@ class Sheet {
     for (int i = 0; unnamed_ < count; ++i, ++unnamed_)
       b_.rect(x(50 + 12 * i), y(186), 8, 2, rgb(0xd8d0b8));
   }
-  void buttons(bool readAloud) {
+  // Check and Again, and read0 where the exercise speaks its question.
+  void buttons() {
     b_.clip("checkBtn", kCheck, x(640), y(680));
     b_.clip("againBtn", kAgain, x(780), y(680));
-    if (readAloud) b_.clip("read0", kRead, x(730), y(86));
+    if (basics_.question) b_.clip("read0", kRead, x(730), y(86));
+  }
+  // The question file read0 speaks, saying what the exercise wants.
+  void speak(SoundList& sounds, const std::string& what) {
+    if (!basics_.question) return;
+    sounds.add(book::questionFile(basics_.unitPart, basics_.question),
+               unitPartText(basics_.unitPart) + ", question " + std::to_string(basics_.question) +
+                   ", exercise " + symbol_ + ": " + what);
   }
   void place() { placeExercise(library_, symbol_, origin_.x, origin_.y); }
 
  private:
   Library& library_;
   const char* symbol_;
+  book::ExerciseBasics basics_;
   SymbolBuilder b_;
   Point origin_;
   int unnamed_ = 0;
@@ -146,11 +159,7 @@ void addSharedSymbols(Library& library) {
 
 void addChoiceExercise(Library& library, SoundList& sounds, const ChoiceRow& row) {
   Sheet sheet(library, row.symbol, row.basics);
-  std::string who = unitPartText(row.basics.unitPart);
-  std::string question = "Right: " + answerText(row) + ".";
-  std::string title = who + " \xc2\xb7 " + row.symbol;
-  if (row.basics.question) title += " \xc2\xb7 question " + std::to_string(row.basics.question);
-  sheet.head(title, question,
+  sheet.head("Right: " + answerText(row) + ".",
              "Click one choice in each row; the mark shows your pick. Then Check. Again starts anew.");
 
   const int rows = row.numOfQuestion, perColumn = rows > 9 ? (rows + 1) / 2 : rows;
@@ -183,13 +192,9 @@ void addChoiceExercise(Library& library, SoundList& sounds, const ChoiceRow& row
       sheet.b().clip("ch" + rc, symbol, sheet.x(at.x + labelW + (c - 1) * (choiceW + gap)), sheet.y(at.y));
     }
   }
-  sheet.buttons(row.basics.question != 0);
+  sheet.buttons();
   sheet.place();
-  if (row.basics.question) {
-    sounds.add(book::questionFile(row.basics.unitPart, row.basics.question),
-               who + ", question " + std::to_string(row.basics.question) + ", exercise " + row.symbol +
-                   ": pick one choice in each row. " + answerText(row) + ".");
-  }
+  sheet.speak(sounds, "pick one choice in each row. " + answerText(row) + ".");
 }
 
 void addMultiSelectExercise(Library& library, const MultiSelectRow& row) {
@@ -201,7 +206,6 @@ void addMultiSelectExercise(Library& library, const MultiSelectRow& row) {
     if (all.find(" " + name + " ") != std::string::npos) right.push_back(int(i));
   }
   sheet.head(
-      unitPartText(row.basics.unitPart) + " \xc2\xb7 " + row.symbol,
       "Mark every item that applies, and no other. Right: items " + numbersText(right) + ".",
       "A click marks an item (green, ticked); a second click unmarks it. Then Check. Again starts anew.");
   const int items = int(row.numOfQuestion) - 1, columns = items > 9 ? 4 : 3;
@@ -230,7 +234,7 @@ void addMultiSelectExercise(Library& library, const MultiSelectRow& row) {
     double py = (i == 0 ? 610 : 200 + (k / columns) * (h + 14));
     sheet.b().clip("ch" + std::to_string(i), symbol, sheet.x(px), sheet.y(py));
   }
-  sheet.buttons(false);
+  sheet.buttons();
   sheet.place();
 }
 
@@ -258,10 +262,7 @@ std::string typedText(const std::vector<std::string>& words) {
 void addTypingExercise(Library& library, SoundList& sounds, const TypingRow& row) {
   Sheet sheet(library, row.symbol, row.basics);
   std::vector<std::string> words = split(row.words);
-  std::string who = unitPartText(row.basics.unitPart);
-  std::string title = who + " \xc2\xb7 " + row.symbol;
-  if (row.basics.question) title += " \xc2\xb7 question " + std::to_string(row.basics.question);
-  sheet.head(title, "Type into the fields, from the first: " + typedText(words) + ".",
+  sheet.head("Type into the fields, from the first: " + typedText(words) + ".",
              "Click into a field and type (at most " + std::to_string(row.maxChars) +
                  " characters). Then Check. Again starts anew.");
   for (std::size_t k = 0; k < words.size(); ++k) {
@@ -273,13 +274,9 @@ void addTypingExercise(Library& library, SoundList& sounds, const TypingRow& row
     sheet.b().field("inPut" + std::to_string(k), sheet.x(320), sheet.y(py), 300, 40, 22, 1, 0, true,
                     row.maxChars);
   }
-  sheet.buttons(row.basics.question != 0);
+  sheet.buttons();
   sheet.place();
-  if (row.basics.question) {
-    sounds.add(book::questionFile(row.basics.unitPart, row.basics.question),
-               who + ", question " + std::to_string(row.basics.question) + ", exercise " + row.symbol +
-                   ": type " + typedText(words) + " into the fields, from the first to the last.");
-  }
+  sheet.speak(sounds, "type " + typedText(words) + " into the fields, from the first to the last.");
 }
 
 }  // namespace

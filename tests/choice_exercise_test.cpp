@@ -9,7 +9,7 @@
 
 #include "exercises/choice/choice_exercise.h"
 #include "shell/unit_part.h"
-#include "tests/book_fixture.h"
+#include "tests/choice_fixture.h"
 
 namespace {
 
@@ -17,18 +17,9 @@ using book::ChoiceExercise;
 using book::ChoiceRow;
 using platform::Clip;
 
-const std::string kEx = "book/exer/loader/loader/exercise";
-
-class ChoiceExerciseTest : public BookTest {
+class ChoiceExerciseTest : public ExerciseBookTest {
  protected:
-  ChoiceExercise* open(const ChoiceRow& row) {
-    Clip* clip = openExercise(row.symbol);
-    if (!clip) return nullptr;
-    auto* ex = clip->componentAs<ChoiceExercise>();
-    EXPECT_TRUE(ex && ex->started()) << row.symbol;
-    newlyPlayed();
-    return ex && ex->started() ? ex : nullptr;
-  }
+  ChoiceExercise* open(const ChoiceRow& row) { return openAs<ChoiceExercise>(row.symbol); }
   static std::string ch(int r, int c) { return "ch" + std::to_string(r) + std::to_string(c); }
   static int rightOf(const ChoiceRow& row, int r) { return row.rightAns[r - 1] - '0'; }
   static int wrongOf(const ChoiceRow& row, int r) { return rightOf(row, r) % row.numOfChoices + 1; }
@@ -39,12 +30,6 @@ class ChoiceExerciseTest : public BookTest {
   std::size_t checks() const {
     return std::count_if(book_->traces().begin(), book_->traces().end(),
                          [](const std::string& t) { return t.rfind("check: ChoiceExercise ", 0) == 0; });
-  }
-  std::string lastCheck() const {
-    for (auto it = book_->traces().rbegin(); it != book_->traces().rend(); ++it) {
-      if (it->rfind("check: ", 0) == 0) return *it;
-    }
-    return {};
   }
 };
 
@@ -233,6 +218,43 @@ TEST_F(ChoiceExerciseTest, PlainChoiceExercisesStopNoSound) {
   ASSERT_TRUE(again());
   for (const auto& e : sound().log())
     EXPECT_EQ(e.kind, platform::RecordingAudioBackend::Kind::Play);
+}
+
+TEST_F(ChoiceExerciseTest, LeftAndShownAgainAnExerciseIsNewAndItsSoundPlaysOn) {
+  const ChoiceRow& row = *book::findChoiceRow("InputExecopy4_614");
+  ChoiceExercise* ex = open(row);
+  ASSERT_NE(ex, nullptr);
+  platform::Weak<Clip> first = ex->clip().weak<Clip>();
+  ASSERT_TRUE(pick(1, wrongOf(row, 1)));
+  ASSERT_TRUE(check());
+  auto hearsWrongSound = [&] {
+    auto heard = sound().heard();
+    return std::find(heard.begin(), heard.end(), book::kFalseSound) != heard.end();
+  };
+  EXPECT_TRUE(hearsWrongSound());
+
+  // A section jump leaves the page and stops no sound.
+  const std::string pager = "book/exer/loader/loader";
+  ASSERT_TRUE(book().press(pager + "/btn2"));
+  book().release();
+  book().step();
+  EXPECT_FALSE(first) << "the exercise went with its page, panel and marks included";
+  EXPECT_TRUE(hearsWrongSound()) << "the sound it started plays on";
+
+  Clip* holder = book().clip(pager);
+  while (holder->currentFrame() < 18) {
+    ASSERT_TRUE(book().click(pager + "/next_mc"));
+    book().step();
+  }
+  book().step();
+  auto* again = book().clip(kEx)->componentAs<ChoiceExercise>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->started());
+  EXPECT_EQ(again->counter(), 1);
+  EXPECT_EQ(again->feedBack(), nullptr);
+  EXPECT_TRUE(again->yourAns()[0].empty());
+  EXPECT_FALSE(mark(1)->visible());
+  EXPECT_FALSE(again->checkBtn()->handCursor());
 }
 
 TEST(ChoicePlaceTest, NamesGiveTheirRowAndChoice) {

@@ -8,7 +8,7 @@
 
 #include "exercises/choice/multi_select_exercise.h"
 #include "shell/unit_part.h"
-#include "tests/book_fixture.h"
+#include "tests/choice_fixture.h"
 
 namespace {
 
@@ -16,17 +16,9 @@ using book::MultiSelectExercise;
 using book::MultiSelectRow;
 using platform::Clip;
 
-const std::string kEx = "book/exer/loader/loader/exercise";
-
-class MultiSelectTest : public BookTest {
+class MultiSelectTest : public ExerciseBookTest {
  protected:
-  MultiSelectExercise* open(const MultiSelectRow& row) {
-    Clip* clip = openExercise(row.symbol);
-    auto* ex = clip ? clip->componentAs<MultiSelectExercise>() : nullptr;
-    EXPECT_TRUE(ex && ex->started()) << row.symbol;
-    newlyPlayed();
-    return ex && ex->started() ? ex : nullptr;
-  }
+  MultiSelectExercise* open(const MultiSelectRow& row) { return openAs<MultiSelectExercise>(row.symbol); }
   bool toggle(const std::string& name) { return book().click(kEx + "/" + name); }
   bool check() { return book().click(kEx + "/checkBtn"); }
   bool closeWrong() { return book().click(kEx + "/feedBack/exitTry"); }
@@ -38,12 +30,6 @@ class MultiSelectTest : public BookTest {
       if (item(name)->currentFrame() == 2) out.push_back(name);
     }
     return out;
-  }
-  std::string lastCheck() const {
-    for (auto it = book_->traces().rbegin(); it != book_->traces().rend(); ++it) {
-      if (it->rfind("check: ", 0) == 0) return *it;
-    }
-    return {};
   }
 };
 

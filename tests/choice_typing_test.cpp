@@ -8,7 +8,7 @@
 
 #include "exercises/choice/typing_exercise.h"
 #include "shell/unit_part.h"
-#include "tests/book_fixture.h"
+#include "tests/choice_fixture.h"
 
 namespace {
 
@@ -17,8 +17,6 @@ using book::TypingExercise;
 using book::TypingRow;
 using platform::Clip;
 using platform::TextItem;
-
-const std::string kEx = "book/exer/loader/loader/exercise";
 
 TEST(TypingWordRuleTest, TypedTextsAndTheirVerdicts) {
   struct Case {
@@ -84,15 +82,9 @@ TEST(TypingWordRuleTest, WordsAndTrim) {
   EXPECT_EQ(book::trim("\xc3\xa9"), "\xc3\xa9");
 }
 
-class TypingTest : public BookTest {
+class TypingTest : public ExerciseBookTest {
  protected:
-  TypingExercise* open(const TypingRow& row) {
-    Clip* clip = openExercise(row.symbol);
-    auto* ex = clip ? clip->componentAs<TypingExercise>() : nullptr;
-    EXPECT_TRUE(ex && ex->started()) << row.symbol;
-    newlyPlayed();
-    return ex && ex->started() ? ex : nullptr;
-  }
+  TypingExercise* open(const TypingRow& row) { return openAs<TypingExercise>(row.symbol); }
   // Gives the field the focus (as a click into it does) and types.
   void typeInto(TypingExercise& ex, std::size_t k, const std::string& text) {
     book().runtime().setFocus(ex.field(k));
@@ -100,12 +92,6 @@ class TypingTest : public BookTest {
   }
   bool checkReacts(TypingExercise& ex) {
     return ex.checkBtn()->takesPointer() && ex.checkBtn()->handCursor();
-  }
-  std::string lastCheck() const {
-    for (auto it = book_->traces().rbegin(); it != book_->traces().rend(); ++it) {
-      if (it->rfind("check: ", 0) == 0) return *it;
-    }
-    return {};
   }
 };
 

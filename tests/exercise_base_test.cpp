@@ -160,12 +160,13 @@ class ExerciseBaseTest : public ::testing::Test {
 TEST_F(ExerciseBaseTest, WrongPanelFrameRules) {
   struct Case {
     const char* symbol;
-    std::vector<int> frames;     // shown by three wrong checks in a row
+    std::vector<int> frames;     // shown by wrong checks in a row
     std::vector<bool> sounding;  // whether each plays the wrong sound
     std::vector<int> counters;
   };
   const Case cases[] = {
-      {"ProbeTry", {2, 3, 4}, {true, false, false}, {2, 3, 4}},
+      // Its panel has four frames: later tries show the last.
+      {"ProbeTry", {2, 3, 4, 4, 4}, {true, false, false, false, false}, {2, 3, 4, 5, 6}},
       {"ProbePlayOn", {2, 2, 2}, {true, true, true}, {2, 3, 4}},
       {"ProbeHeld", {2, 2, 2}, {true, true, true}, {1, 1, 1}},
   };

@@ -70,10 +70,7 @@ std::span<const ChoiceRow> choiceTable() {
 }
 
 const ChoiceRow* findChoiceRow(std::string_view symbol) {
-  for (const ChoiceRow& row : kChoices) {
-    if (symbol == row.symbol) return &row;
-  }
-  return nullptr;
+  return findRow(choiceTable(), symbol);
 }
 
 std::optional<ChoicePlace> choicePlace(std::string_view name) {

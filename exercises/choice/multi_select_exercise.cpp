@@ -44,10 +44,7 @@ std::span<const MultiSelectRow> multiSelectTable() {
 }
 
 const MultiSelectRow* findMultiSelectRow(std::string_view symbol) {
-  for (const MultiSelectRow& row : kMultiSelect) {
-    if (symbol == row.symbol) return &row;
-  }
-  return nullptr;
+  return findRow(multiSelectTable(), symbol);
 }
 
 MultiSelectExercise::MultiSelectExercise(Clip& clip, const MultiSelectRow& row)

@@ -104,10 +104,7 @@ std::span<const TypingRow> typingTable() {
 }
 
 const TypingRow* findTypingRow(std::string_view symbol) {
-  for (const TypingRow& row : kTyping) {
-    if (symbol == row.symbol) return &row;
-  }
-  return nullptr;
+  return findRow(typingTable(), symbol);
 }
 
 TypingExercise::TypingExercise(Clip& clip, const TypingRow& row)

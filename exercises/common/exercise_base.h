@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,15 @@ struct ExerciseBasics {
   // The target-table exercise counts no tries.
   bool countsTries = true;
 };
+
+// The row of an exercise class in its kind's instance table; null for a class the table does not hold.
+template <class Row>
+const Row* findRow(std::span<const Row> table, std::string_view symbol) {
+  for (const Row& row : table) {
+    if (symbol == row.symbol) return &row;
+  }
+  return nullptr;
+}
 
 // What every exercise has: Check and Again, the try counter, and the right and wrong panels of its unit
 // part, made anew at every check, laid over the exercise and closed by their own exitTry. A kind derives

@@ -239,6 +239,45 @@ awk -v d="$(differ_in choice_wrong choice_right $panel_x $panel_y 380 220)" 'BEG
   fail "the right panel does not show"
 clickat $((panel_x + gx)) $((panel_y + gy))
 
+# A typing exercise with the real keyboard: section 3 (page 9), then on to page 15.
+read -r s3x s3y < <(where "Unit4_A@1/btn2")
+act "$s3x" "$s3y" "page: Unit4_A frame 9"
+for f in 10 11 12 13 14 15; do act "$n4x" "$n4y" "page: Unit4_A frame $f"; done
+sleep 0.5
+shot typing_fresh
+typing=Unit4_A@15/exercise@2
+read -r f0x f0y < <(where "$typing/inPut0")
+read -r kx ky < <(where "$typing/checkBtn")
+# Fields "w s w s": capitals and a blank are accepted; the last is typed wrong.
+typed=(" W " "s" "w" "x")
+for k in 0 1 2 3; do
+  read -r fx fy < <(where "$typing/inPut$k")
+  clickat "$fx" "$fy"
+  xdotool type --delay 60 "${typed[$k]}"
+  sleep 0.2
+done
+shot typing_typed
+awk -v d="$(differ_in typing_fresh typing_typed $((f0x - 150)) $((f0y - 20)) 300 250)" 'BEGIN { exit !(d > 0.01) }' ||
+  fail "the typed text does not show"
+at=$(mark)
+act "$kx" "$ky" "check: TypingExercise InputExecopy29_231 wrong, wrong panel on frame 2" \
+  "sound: play AllUn/effect/false.mp3"
+heard_since "$at" "the wrong sound of the typing exercise"
+clickat $((panel_x + wx)) $((panel_y + wy))
+# The wrong field was emptied: type into it again, mending a slip with Backspace.
+read -r fx fy < <(where "$typing/inPut3")
+clickat "$fx" "$fy"
+xdotool type --delay 60 "sq"
+xdotool key BackSpace
+sleep 0.2
+at=$(mark)
+act "$kx" "$ky" "check: TypingExercise InputExecopy29_231 right" "sound: play AllUn/effect/true.mp3"
+heard_since "$at" "the right sound of the typing exercise"
+shot typing_right
+awk -v d="$(differ_in typing_typed typing_right $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
+  fail "the right panel of the typing exercise does not show"
+clickat $((panel_x + gx)) $((panel_y + gy))
+
 read -r hx hy < <(where "Book_data0/home_btn")
 clickat "$hx" "$hy"
 expect_trace "sound: stop all"
@@ -258,4 +297,4 @@ for _ in $(seq 1 50); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; do
 if kill -0 "$book_pid" 2>/dev/null; then fail "yes did not quit"; fi
 wait "$book_pid" || fail "the book ended with an error"
 book_pid=""
-echo "real window: intro, unit, part, two pages, home, a line drawn by dragging, a choice exercise and exit work; RMS level $level"
+echo "real window: intro, unit, part, two pages, home, a line drawn by dragging, a choice and a typing exercise and exit work; RMS level $level"
