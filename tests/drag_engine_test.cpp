@@ -32,8 +32,10 @@ class DragFixture {
  public:
   // One exercise of the layout's targets, the released item drag0 and one more item for each target
   // that is taken beforehand.
-  // `loose` more items like drag0 wait at home beside it (drag1, drag2, ...).
-  DragFixture(const Layout& layout, bool exclusive, PlacedFrame placed, int loose = 0) : layout_(layout) {
+  // `loose` more items like drag0 wait at home beside it (drag1, drag2, ...). In the target-table mode
+  // every row of the table names one entry of the layout, in every column.
+  DragFixture(const Layout& layout, bool exclusive, PlacedFrame placed, int loose = 0, bool tableMode = false)
+      : layout_(layout), tableMode_(tableMode) {
     platform::Library& lib = library_;
     SymbolBuilder item(lib, "FixItem", 2);
     item.stopOnAll();
@@ -72,6 +74,13 @@ class DragFixture {
     for (std::size_t e : layout.entries)
       row_.DropArr.push_back(static_cast<int>(e));
     row_.acceptedRows = {row_.DropArr};
+    if (tableMode) {
+      row_.mode = DragMode::targetTable;
+      row_.basics.countsTries = false;
+      row_.acceptedRows.clear();
+      for (int e : row_.DropArr)
+        row_.acceptedRows.push_back(std::vector<int>(row_.DragArr.size(), e));
+    }
 
     SymbolBuilder root(lib, "Root", 1);
     root.clip("exercise", "DragFixture", 100, 100);
@@ -88,21 +97,26 @@ class DragFixture {
   Clip& target(std::size_t t) { return *exercise().clipByName(book::targetName(static_cast<int>(t))); }
   DragDropExercise& component() { return *exercise().componentAs<DragDropExercise>(); }
   const book::DragEngine& engine() { return component().engine(); }
-  // The layout's number of the target that the engine's target index names.
-  std::size_t number(std::size_t engineTarget) {
-    return static_cast<std::size_t>(std::stoi(engine().targetClip(engineTarget)->name().substr(4)));
+  const book::TargetTable& table() { return component().table(); }
+  // The layout's number of the target that the engine's (or the table's) target index names.
+  std::size_t number(std::size_t t) {
+    const Clip* c = tableMode_ ? table().target(t).clip.get() : engine().targetClip(t);
+    return static_cast<std::size_t>(std::stoi(c->name().substr(4)));
   }
   std::optional<std::size_t> lyingOn(int n) {
-    std::optional<std::size_t> on = engine().item(static_cast<std::size_t>(n)).dropObj;
+    const auto i = static_cast<std::size_t>(n);
+    std::optional<std::size_t> on = tableMode_ ? table().item(i).dropObj : engine().item(i).dropObj;
     if (!on) return std::nullopt;
     return number(*on);
   }
   std::vector<bool> freeFlags() {
     std::vector<bool> out(layout_.targets.size(), true);
-    for (std::size_t t = 0; t < engine().targetCount(); ++t)
-      out[number(t)] = engine().target(t).Balnk;
+    std::size_t count = tableMode_ ? table().targetCount() : engine().targetCount();
+    for (std::size_t t = 0; t < count; ++t)
+      out[number(t)] = tableMode_ ? table().target(t).Blank : engine().target(t).Balnk;
     return out;
   }
+  bool dragging() { return tableMode_ ? table().dragging() : engine().dragging(); }
   // Lays every blocker on its target.
   void placeBlockers() {
     for (auto [n, t] : blockers_) {
@@ -113,6 +127,7 @@ class DragFixture {
 
  private:
   const Layout& layout_;
+  bool tableMode_;
   platform::Library library_;
   platform::ComponentRegistry registry_;
   book::DragRow row_;
@@ -153,6 +168,35 @@ TEST(DragEngine, ReleaseSearchOfEveryLayoutThroughThePointer) {
         EXPECT_EQ(f.engine().breach(), "");
       }
     }
+  }
+}
+
+// The target table searches its own cells, column by column; with one column per item and each row
+// naming one entry of the layout, it must come to what the engine comes to under exclusive targets.
+TEST(DragTargetTable, ReleaseSearchOfEveryLayoutThroughThePointer) {
+  for (const Layout& layout : drag_test::layouts()) {
+    SCOPED_TRACE(layout.name);
+    DragFixture f(layout, true, PlacedFrame::Off, 0, true);
+    f.placeBlockers();
+    const drag_test::Outcome& want = drag_test::expected(layout, true, PlacedFrame::Off);
+    Clip& item = f.item(0);
+    ASSERT_TRUE(drag_test::dragTo(f.book(), item, {layout.releaseX, layout.releaseY}));
+    EXPECT_EQ(f.lyingOn(0), want.landsOn);
+    if (want.landsOn) {
+      EXPECT_EQ(item.x(), f.target(*want.landsOn).x());
+    } else {
+      EXPECT_EQ(item.y(), kHomeY);
+    }
+    EXPECT_EQ(f.exercise().depthOf(item), f.exercise().childCount() - 1) << "raised at the press";
+    EXPECT_FALSE(f.dragging());
+    EXPECT_EQ(f.freeFlags(), want.freeAfter);
+    EXPECT_EQ(f.component().breach(), "");
+    // Lifted and let go over nothing: every target it held is free again.
+    ASSERT_TRUE(drag_test::dragTo(f.book(), item, {700, 300}));
+    std::vector<bool> freeAfter = want.freeAfter;
+    if (want.landsOn) freeAfter[*want.landsOn] = true;
+    EXPECT_EQ(f.freeFlags(), freeAfter);
+    EXPECT_EQ(f.component().breach(), "");
   }
 }
 

@@ -291,6 +291,29 @@ TEST_F(DragExerciseTest, SwappedItemsLeaveBothTargetsFree) {
   EXPECT_TRUE(lies(3, 3));
 }
 
+TEST_F(DragExerciseTest, AgainClosesARightPanelOpenedOverAWrongOne) {
+  ASSERT_TRUE(open(*book::findDragRow("InputExecopy9_533")));
+  place(1, 2);
+  clickCheck();
+  ASSERT_NE(exercise_->feedBack(), nullptr);
+  for (int n = 1; n <= 6; ++n)
+    place(n, n);
+  clickCheck();
+  ASSERT_NE(exercise_->fullAnswer(), nullptr);
+  ASSERT_NE(exercise_->feedBack(), nullptr) << "the wrong panel is still open beneath";
+  EXPECT_GT(ex_->depthOf(*exercise_->fullAnswer()), ex_->depthOf(*exercise_->feedBack()));
+  book().step(2);
+  newlyPlayed();
+  useAgain();
+  EXPECT_EQ(exercise_->fullAnswer(), nullptr);
+  EXPECT_EQ(exercise_->feedBack(), nullptr);
+  EXPECT_EQ(ex_->clipByName("fullAnswer"), nullptr);
+  EXPECT_EQ(ex_->clipByName("feedBack"), nullptr);
+  EXPECT_FALSE(stoppedAllSinceMark()) << "Again stops no sound";
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(item(n).currentFrame(), 1);
+}
+
 TEST_F(DragExerciseTest, ItemsShareTargetsWhereTargetsAreNotExclusive) {
   ASSERT_TRUE(open(*book::findDragRow("InputExecopy2_267")));
   place(0, 3);
@@ -335,6 +358,12 @@ TEST_F(DragExerciseTest, TheQuestionButtonSpeaksAndArmsNothing) {
     place(row.DragArr[0], row.DragArr[1]);
     clickCheck();
     EXPECT_FALSE(stoppedAllSinceMark());
+    // A card let go over the question button goes home and asks for nothing.
+    Clip& read0 = *ex_->clipByName("read0");
+    newlyPlayed();
+    ASSERT_TRUE(drag_test::dragTo(book(), item(row.DragArr[2]), {read0.x() - 20, read0.y() - 10}));
+    EXPECT_TRUE(atHome(2));
+    EXPECT_TRUE(newlyPlayed().empty());
   }
 }
 
@@ -376,6 +405,10 @@ TEST_F(DragExerciseTest, TheTargetTableLocksTheRightItemsAtAFailedCheck) {
       EXPECT_FALSE(item(c).takesPointer()) << book::itemName(c) << " locked in place";
     }
   }
+  // A target that holds an item turns another away.
+  place(6, 1);
+  EXPECT_TRUE(atHome(5));
+  EXPECT_TRUE(lies(1, 1));
   // Pressed, an item is raised above every other child, the open panel too.
   Clip& six = item(6);
   platform::Point on = *book().pointOn(six);

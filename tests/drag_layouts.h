@@ -75,6 +75,7 @@ inline const std::vector<Layout>& layouts() {
                  {1, {F, T}}, {1, {}}),
       layout("A standing in two cells, around B", {a, nearB}, {0, 1, 0}, 10, 0, {F, F}, {1, {F, T}}, {0, {}}),
       layout("B searched before A", {a, nearB}, {1, 0}, 10, 0, {F, F}, {0, {T, F}}, {0, {}}),
+      layout("touching A's edge only", {a, farB}, {0, 1}, 100, 0, {F, F}, {{}, {F, F}}, {{}, {}}),
   };
   return kLayouts;
 }

@@ -13,6 +13,17 @@ void sendHome(DragItem& item) {
   item.dropObj.reset();
 }
 
+void startFollowing(Clip& exercise, platform::Item& item, platform::HandlerKey key,
+                    platform::PointerHandler release) {
+  exercise.runtime().startDrag(item);
+  exercise.runtime().onReleaseAnywhere(exercise, key, std::move(release));
+}
+
+void stopFollowing(Clip& exercise, platform::HandlerKey key) {
+  exercise.runtime().stopDrag();
+  exercise.runtime().offReleaseAnywhere(key);
+}
+
 DragEngine::DragEngine(Clip& exercise, DragClient& client, DragOptions options)
     : exercise_(exercise), client_(client), options_(options) {}
 
@@ -83,11 +94,9 @@ void DragEngine::dragObj(const PointerInfo& e) {
   currentObj_ = i;
   client_.armCheck();
   if (options_.again == Armed::FirstPress) client_.armAgain();
-  platform::Runtime& rt = exercise_.runtime();
-  rt.startDrag(p);
+  startFollowing(exercise_, p, platform::handlerKey(this, &DragEngine::dropObj),
+                 [this](const PointerInfo& r) { dropObj(r); });
   dragging_ = true;
-  rt.onReleaseAnywhere(exercise_, platform::handlerKey(this, &DragEngine::dropObj),
-                       [this](const PointerInfo& r) { dropObj(r); });
   if (std::optional<std::size_t> on = items_[*i].dropObj) {
     if (options_.placedFrame == PlacedFrame::AtPickUp) p.showAndStop(1);
     setFree(*on, true);
@@ -126,9 +135,7 @@ struct EntryCells {
 }  // namespace
 
 void DragEngine::dropObj(const PointerInfo&) {
-  platform::Runtime& rt = exercise_.runtime();
-  rt.stopDrag();
-  rt.offReleaseAnywhere(platform::handlerKey(this, &DragEngine::dropObj));
+  stopFollowing(exercise_, platform::handlerKey(this, &DragEngine::dropObj));
   dragging_ = false;
   flag_ = false;
   if (!currentObj_) return;

@@ -50,6 +50,13 @@ struct DropTarget {
 // Moves the item to its home point and clears its dropObj; the caller frees targets as its rules say.
 void sendHome(DragItem& item);
 
+// The item follows the pointer from now on, keeping the offset at which it was grabbed, and `release`
+// runs at the next release anywhere on the screen. The listener belongs to the exercise and ends with it.
+void startFollowing(platform::Clip& exercise, platform::Item& item, platform::HandlerKey key,
+                    platform::PointerHandler release);
+// The item stops following the pointer; the release is no longer awaited.
+void stopFollowing(platform::Clip& exercise, platform::HandlerKey key);
+
 // What the exercise does around the engine's steps.
 class DragClient {
  public:

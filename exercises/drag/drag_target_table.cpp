@@ -95,11 +95,9 @@ void TargetTable::dragObj(const PointerInfo& e) {
   Clip& item = *dragArr_[*pressed].clip.get();
   currentObj_ = pressed;
   exercise_.bringToTop(item);
-  platform::Runtime& rt = exercise_.runtime();
-  rt.startDrag(item);
+  startFollowing(exercise_, item, platform::handlerKey(this, &TargetTable::dropObj),
+                 [this](const PointerInfo& r) { dropObj(r); });
   dragging_ = true;
-  rt.onReleaseAnywhere(exercise_, platform::handlerKey(this, &TargetTable::dropObj),
-                       [this](const PointerInfo& r) { dropObj(r); });
   if (std::optional<std::size_t> on = dragArr_[*pressed].dropObj) setFree(*on, true);
 }
 
@@ -128,9 +126,7 @@ struct TableCells {
 };
 
 void TargetTable::dropObj(const PointerInfo&) {
-  platform::Runtime& rt = exercise_.runtime();
-  rt.stopDrag();
-  rt.offReleaseAnywhere(platform::handlerKey(this, &TargetTable::dropObj));
+  stopFollowing(exercise_, platform::handlerKey(this, &TargetTable::dropObj));
   dragging_ = false;
   flag_ = false;
   if (!currentObj_ || !dragArr_[*currentObj_].clip) return;

@@ -288,6 +288,55 @@ sleep 1.2
 level=$(audible)
 awk -v l="$level" 'BEGIN { exit !(l > 0.0005) }' || fail "the mixed output is silent (RMS $level)"
 
+# A drag exercise (unit 1 part A, page 22), with real pointer input: a card pressed, moved in steps and
+# let go over its box snaps onto it with its placed look; a card let go over nothing goes home; Check
+# answers with the wrong panel and its sound.
+# Stage colour at a point of a screenshot, as RRGGBB.
+colour_at() { convert "$work/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- | grep -oE '#[0-9A-Fa-f]{6}' | head -1 | tr -d '#'; }
+# Presses at (x1, y1), moves to (x2, y2) in several motion events, lets go there.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 k
+  move "$x1" "$y1"
+  xdotool mousedown 1
+  for k in 1 2 3 4 5 6; do xdotool mousemove $(( x1 + (x2 - x1) * k / 6 )) $(( y1 + (y2 - y1) * k / 6 )); sleep 0.05; done
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.3
+}
+read -r ux uy < <(where "AppShell@2/book@1/index/btn0")
+clickat "$ux" "$uy"
+read -r ax ay < <(where "Tab1_1@1/btn0")
+clickat "$ax" "$ay"
+for page in $(seq 2 22); do move "$nx" "$ny"; xdotool click 1; sleep 0.12; done
+expect_trace "page: Unit1_A frame 22"
+sleep 0.5
+read -r d0x d0y < <(where "Unit1_A@22/exercise/drag0")
+read -r t0x t0y < <(where "Unit1_A@22/exercise/drop0")
+read -r d1x d1y < <(where "Unit1_A@22/exercise/drag1")
+read -r d2x d2y < <(where "Unit1_A@22/exercise/drag2")
+read -r t3x t3y < <(where "Unit1_A@22/exercise/drop3")
+read -r cx cy < <(where "Unit1_A@22/exercise/checkBtn")
+shot drag_before
+checks=$(grep -c "check: " "$work/stderr" || true)
+[ "$(colour_at drag_before $(( d0x - 65 )) "$d0y")" = 3B7DD8 ] || fail "card 0 is not at home before the drag"
+drag "$d0x" "$d0y" $(( t0x + 6 )) $(( t0y + 5 ))
+drag "$d1x" "$d1y" 700 220
+shot drag_after
+[ "$(colour_at drag_after $(( t0x - 70 )) "$t0y")" = 2E9E5B ] || fail "card 0 does not lie on box 0 in its placed look"
+[ "$(colour_at drag_after $(( d0x - 65 )) "$d0y")" = F4F1E8 ] || fail "card 0 is still drawn at home"
+[ "$(colour_at drag_after $(( d1x - 65 )) "$d1y")" = 3B7DD8 ] || fail "card 1, let go over nothing, is not back at home"
+drag "$d2x" "$d2y" $(( t3x - 4 )) $(( t3y + 3 ))
+[ "$(grep -c "check: " "$work/stderr" || true)" = "$checks" ] || fail "a drag made a check"
+at=$(mark)
+clickat "$cx" "$cy"
+expect_trace "check: DragDropExercise singleTarget InputExecopy4_496 wrong, wrong panel on frame 2"
+expect_trace "sound: play AllUn/effect/false.mp3"
+heard_since "$at" "the wrong sound of the drag exercise"
+shot drag_checked
+[ "$(colour_at drag_checked $(( d2x - 65 )) "$d2y")" = 3B7DD8 ] || fail "the wrong card did not go home at the check"
+[ "$(colour_at drag_checked $(( t3x - 70 )) "$t3y")" = FFFFFF ] || fail "box 3 is not empty after the check"
+[ "$(colour_at drag_checked $(( t0x - 70 )) "$t0y")" = 2E9E5B ] || fail "the right card did not stay on its box"
+
 # Exit: the dialog, then yes ends the program.
 read -r ex ey < <(where "AppShell@2/exit_btn")
 clickat "$ex" "$ey"
@@ -297,4 +346,4 @@ for _ in $(seq 1 50); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; do
 if kill -0 "$book_pid" 2>/dev/null; then fail "yes did not quit"; fi
 wait "$book_pid" || fail "the book ended with an error"
 book_pid=""
-echo "real window: intro, unit, part, two pages, home, a line drawn by dragging, a choice and a typing exercise and exit work; RMS level $level"
+echo "real window: intro, unit, part, two pages, home, a line drawn by dragging, a choice, a typing and a drag exercise and exit work; RMS level $level"
