@@ -53,7 +53,8 @@ TEST_F(LineTest, ThePressedItemsLineRunsFromItsHomeToTheItemAtTheNextFrame) {
   book().step();
   Clip* drop1 = target(1);
   EXPECT_EQ(exercise().line(1)->lines().segments().front().to, (Point{drop1->x(), drop1->y()}));
-  expectPicture("line_placed", 640, 400);
+  // The items, the line and the targets, drawn.
+  expectPicture("line_placed", {480, 84, 620, 336});
 }
 
 TEST_F(LineTest, AWrongCheckClearsTheWrongLinesAndDetachesTheTickARightCheckAndAgainDoNot) {

@@ -125,9 +125,18 @@ class LineTest : public BookTest {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + stride * static_cast<int>(p.y));
     return row[static_cast<int>(p.x)] & 0xffffff;
   }
-  // Compares the screen with tests/data/render/<name>.png (BOOK_UPDATE_REFERENCES=1 rewrites it).
-  void expectPicture(const std::string& name, int w, int h) {
-    platform::SurfacePtr actual = picture(w, h);
+  // Compares a box of the screen, drawn at the stage's size, with tests/data/render/<name>.png
+  // (BOOK_UPDATE_REFERENCES=1 rewrites it). Only the box is compared, so that the art around it may change.
+  void expectPicture(const std::string& name, platform::Rect box) {
+    platform::SurfacePtr screen = picture(1280, 800);
+    const int w = static_cast<int>(box.w), h = static_cast<int>(box.h);
+    platform::SurfacePtr actual(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    {
+      platform::ContextPtr cr(cairo_create(actual.get()));
+      cairo_set_source_surface(cr.get(), screen.get(), -box.x, -box.y);
+      cairo_paint(cr.get());
+    }
+    cairo_surface_flush(actual.get());
     const std::string file = std::string(BOOK_TEST_DATA) + "/render/" + name + ".png";
     if (const char* update = std::getenv("BOOK_UPDATE_REFERENCES"); update && std::string(update) == "1") {
       ASSERT_EQ(cairo_surface_write_to_png(actual.get(), file.c_str()), CAIRO_STATUS_SUCCESS);
@@ -150,7 +159,7 @@ class LineTest : public BookTest {
         }
       }
     }
-    if (differing > w * h / 500) {
+    if (differing > w * h / 2000) {
       std::string out = ::testing::TempDir() + name + ".actual.png";
       cairo_surface_write_to_png(actual.get(), out.c_str());
       ADD_FAILURE() << name << ": " << differing << " pixels differ; the drawing is in " << out;
