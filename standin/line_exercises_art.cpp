@@ -44,6 +44,8 @@ std::string capitalised(std::string s) {
   return s;
 }
 
+constexpr const char* kColourNames[] = {"purple", "orange", "green", "dark red", "yellow", "blue", "pink"};
+
 std::string name(const char* stem, int k) {
   return stem + std::to_string(k);
 }
@@ -60,17 +62,17 @@ int targetCount(const book::LineMatchRow& row) {
 std::string itemCaption(const book::LineMatchRow& row, int k) {
   std::vector<int> right =
       static_cast<std::size_t>(k) < row.judgedCount() ? row.acceptedTargets(k) : std::vector<int>{};
-  if (right.empty()) return name("drag", k) + " \xe2\x86\x92 any";
-  return name("drag", k) + " \xe2\x86\x92 " + name("drop", right.front());
+  if (right.empty()) return name("card ", k) + " \xe2\x86\x92 any box";
+  return name("card ", k) + " \xe2\x86\x92 " + name("box ", right.front());
 }
 
 std::string targetCaption(const book::LineMatchRow& row, int t) {
   for (std::size_t i = 0; i < row.judgedCount(); ++i) {
     for (int a : row.acceptedTargets(i)) {
-      if (a == t) return name("drop", t);
+      if (a == t) return name("box ", t);
     }
   }
-  return name("drop", t) + " (right for none)";
+  return name("box ", t) + " (right for no card)";
 }
 
 double rowY(int index, int count) {
@@ -114,7 +116,7 @@ void makeColourButton(Library& library, int k) {
   b.stopOnAll();
   b.roundRect(-22, -22, 44, 44, 8, rgb(book::kPaintColors[k]));
   b.frameRect(-22, -22, 44, 44, rgb(0x303030), 1);
-  b.text(name("btn", k), -26, 24, 52, 14, 10, kInk, 1, 0, {}, TextDef::Align::Center);
+  b.text(kColourNames[k], -28, 24, 56, 14, 10, kInk, 1, 0, {}, TextDef::Align::Center);
 }
 
 // A board: a little picture of several colours, drawn partly see-through, so that a flat tint shows
@@ -126,7 +128,6 @@ void makeBoard(Library& library, int k) {
   // The sun is a clip of its own, so that a click on it falls on a child of the board.
   b.clip("sun", "PaintBoardSun", 30 + 8 * (k % 3), 30);
   b.polygon({{60, 85}, {100, 85}, {80, 45.0 - 4 * k}}, rgb(0x2a8a3a, 0.75));
-  b.text(name("paintBoard", k), 4, 76, 70, 16, 10, rgb(0x202020, 0.75));
 }
 
 void makeBoardSun(Library& library) {
@@ -148,25 +149,24 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
 
   // The lowest children, beneath the line layers.
   b.roundRect(X(20), Y(84), 1240, 632, 16, rgb(0xfbfaf4));
-  Placement& title = b.text(symbol + " \xc2\xb7 line matching \xc2\xb7 " + part(row.unitPart), X(40), Y(100),
-                            340, 44, 16, kInk);
+  Placement& title = b.text("Line matching \xc2\xb7 " + part(row.unitPart), X(40), Y(100), 340, 44, 16, kInk);
   title.text.bold = true;
-  std::string how = "Drag each item onto the target its label names: a line follows it from its start. ";
+  std::string how = "Drag each card onto the box its label names: a line follows it from where it started. ";
   if (row.judging == book::LineJudging::AcceptedLists && !row.palette)
-    how += "Several items may share a target; some targets are right for none. ";
+    how += "Several cards may share a box; some boxes are right for no card. ";
   else if (!row.exclusiveTargets)
-    how += "Several items may share a target. ";
+    how += "Several cards may share a box. ";
   if (row.line.hiddenFrom >= 0)
-    how += "The lines of drag" + std::to_string(row.line.hiddenFrom) + " and after are drawn unseen. ";
+    how += "Cards " + std::to_string(row.line.hiddenFrom) + " and on draw no line that shows. ";
   how += "Then click Check.";
-  if (row.palette) how += " Colour the boards: click a colour, then a board.";
+  if (row.palette) how += " Colour the pictures: click a colour, then a picture.";
   if (row.question) how += " The round button reads the question.";
   b.text(how, X(40), Y(150), 340, 150, 15, rgb(0x404040));
   if (row.layerDepth > 3) {
     // Three more children beneath the lines: a rule, a margin and a note.
     b.rect(X(40), Y(306), 340, 2, rgb(0xc8c0a8));
     b.rect(X(20), Y(700), 1240, 16, rgb(0xf0ecdf));
-    b.text("drop2, drop3 and drop4 take an item, but no item is right there.", X(40), Y(316), 340, 40, 13,
+    b.text("Boxes 2, 3 and 4 take a card, but no card is right there.", X(40), Y(316), 340, 40, 13,
            rgb(0x6a5a20));
   }
 
@@ -180,7 +180,7 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
     std::string targetSymbol = ownTarget + std::to_string(t);
     if (row.symbol == "InputExecopy17_249" && t < 5) {
       targetSymbol = "drop_s1b";
-      b.text(name("drop", t), X(col.target + kTargetW / 2 + 8), Y(y - 9), 80, 18, 13, kInk);
+      b.text(name("box ", t), X(col.target + kTargetW / 2 + 8), Y(y - 9), 80, 18, 13, kInk);
     } else {
       makeTarget(library, targetSymbol, targetCaption(row, t), shared ? kSharedTargetH : kTargetH);
     }
@@ -218,8 +218,9 @@ void addLineExerciseArt(Library& library, SoundList& sounds) {
   makeButton(library, "LineCheckButton", "Check", 150, 50);
   makeButton(library, "LineAgainButton", "Again", 150, 50, rgb(0x6b7a99));
   makeReadButton(library);
-  makeItem(library, "drag_s1b", "drag_s1b", 0x3b7dd8);
-  makeTarget(library, "drop_s1b", "drop_s1b", kTargetH);
+  // One look for several cards and boxes: labels beside them in the exercise tell them apart.
+  makeItem(library, "drag_s1b", "card", 0x3b7dd8);
+  makeTarget(library, "drop_s1b", "box", kTargetH);
   for (int k = 0; k < static_cast<int>(std::size(book::kPaintColors)); ++k)
     makeColourButton(library, k);
   makeBoardSun(library);
