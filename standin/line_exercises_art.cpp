@@ -230,14 +230,14 @@ void addLineExerciseArt(Library& library, SoundList& sounds) {
   for (const book::LineMatchRow& row : book::lineMatchTable()) {
     addExercise(library, row);
     if (row.question) {
-      sounds.add(row.questionFile(),
-                 capitalised(part(row.unitPart)) + ", question " + std::to_string(row.question) +
-                     ", exercise " + std::string(row.symbol) +
-                     ": drag each item onto the target of the same number; a line follows "
-                     "it from its start. Then click Check.");
+      sounds.add(row.questionFile(), capitalised(part(row.unitPart)) + ", question " +
+                                         std::to_string(row.question) + ", exercise " +
+                                         std::string(row.symbol) +
+                                         ": drag each card onto the box of the same number; a line follows "
+                                         "it from its start. Then click Check.");
     }
   }
-  sounds.add(book::kLineStartSound, "Match each item with its target.");
+  sounds.add(book::kLineStartSound, "Match each card with its box.");
 }
 
 }  // namespace standin
