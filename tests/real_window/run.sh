@@ -186,6 +186,14 @@ differ_in() {
   convert "$work/$2.png" -crop "$5x$6+$3+$4" +repage "$work/crop2.png"
   compare -metric RMSE "$work/crop1.png" "$work/crop2.png" null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'
 }
+# Fails unless two screenshots differ inside a box by more than MIN (with a negative MIN: by less).
+# usage: changed_in A B X Y W H MIN WHAT
+changed_in() {
+  local d
+  # compare exits 1 when the pictures differ.
+  d=$(differ_in "$1" "$2" "$3" "$4" "$5" "$6") || true
+  awk -v d="$d" -v m="$7" 'BEGIN { exit !(m >= 0 ? d > m : d < -m) }' || fail "$8 ($d)"
+}
 # A click that must bring trace lines (and no sound).
 act() {
   local x=$1 y=$2 line
@@ -197,6 +205,17 @@ act() {
 # from there.
 panel_x=860
 panel_y=300
+# A click on Check: its trace lines, the panel's sound heard, the panel on the screen.
+# usage: check_step SHOT BEFORE X Y WHAT TRACE...
+check_step() {
+  local name=$1 before=$2 x=$3 y=$4 what=$5 at
+  shift 5
+  at=$(mark)
+  act "$x" "$y" "$@"
+  heard_since "$at" "$what"
+  shot "$name"
+  changed_in "$before" "$name" $panel_x $panel_y 380 220 0.05 "$what: the panel does not show"
+}
 read -r u4x u4y < <(where "AppShell@2/book@1/index/btn3")
 step unit4 "$u4x" "$u4y" "the title of unit 4" "sound: play AllUn/un1/sounds/btn4.mp3"
 read -r p4x p4y < <(where "Tab4_1@1/btn0")
@@ -216,27 +235,16 @@ for c in ch12 ch22 ch31 ch41 ch52; do
 done
 shot choice_picked
 read -r c1x c1y < <(where "$choice/ch12")
-awk -v d="$(differ_in choice_fresh choice_picked $((c1x - 60)) $((c1y - 15)) 120 30)" 'BEGIN { exit !(d > 0.05) }' ||
-  fail "the mark of row 1 does not show"
+changed_in choice_fresh choice_picked $((c1x - 60)) $((c1y - 15)) 120 30 0.05 "the mark of row 1 does not show"
 read -r kx ky < <(where "$choice/checkBtn")
-at=$(mark)
-act "$kx" "$ky" "check: ChoiceExercise InputExecopy23_136 wrong, wrong panel on frame 2" \
-  "sound: play AllUn/effect/false.mp3"
-heard_since "$at" "the wrong sound"
-shot choice_wrong
-awk -v d="$(differ_in choice_picked choice_wrong $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
-  fail "the wrong panel does not show"
-awk -v d="$(differ_in choice_fresh choice_wrong $((c1x - 60)) $((c1y - 15)) 120 30)" 'BEGIN { exit !(d < 0.02) }' ||
-  fail "the wrong row's mark is still shown"
+check_step choice_wrong choice_picked "$kx" "$ky" "the wrong answer" \
+  "check: ChoiceExercise InputExecopy23_136 wrong, wrong panel on frame 2" "sound: play AllUn/effect/false.mp3"
+changed_in choice_fresh choice_wrong $((c1x - 60)) $((c1y - 15)) 120 30 -0.02 "the wrong row's mark is still shown"
 clickat $((panel_x + wx)) $((panel_y + wy))
 read -r cx cy < <(where "$choice/ch11")
 clickat "$cx" "$cy"
-at=$(mark)
-act "$kx" "$ky" "check: ChoiceExercise InputExecopy23_136 right" "sound: play AllUn/effect/true.mp3"
-heard_since "$at" "the right sound"
-shot choice_right
-awk -v d="$(differ_in choice_wrong choice_right $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
-  fail "the right panel does not show"
+check_step choice_right choice_wrong "$kx" "$ky" "the right answer" \
+  "check: ChoiceExercise InputExecopy23_136 right" "sound: play AllUn/effect/true.mp3"
 clickat $((panel_x + gx)) $((panel_y + gy))
 
 # A typing exercise with the real keyboard: section 3 (page 9), then on to page 15.
@@ -257,12 +265,9 @@ for k in 0 1 2 3; do
   sleep 0.2
 done
 shot typing_typed
-awk -v d="$(differ_in typing_fresh typing_typed $((f0x - 150)) $((f0y - 20)) 300 250)" 'BEGIN { exit !(d > 0.01) }' ||
-  fail "the typed text does not show"
-at=$(mark)
-act "$kx" "$ky" "check: TypingExercise InputExecopy29_231 wrong, wrong panel on frame 2" \
-  "sound: play AllUn/effect/false.mp3"
-heard_since "$at" "the wrong sound of the typing exercise"
+changed_in typing_fresh typing_typed $((f0x - 150)) $((f0y - 20)) 300 250 0.01 "the typed text does not show"
+check_step typing_wrong typing_typed "$kx" "$ky" "the wrong typed answer" \
+  "check: TypingExercise InputExecopy29_231 wrong, wrong panel on frame 2" "sound: play AllUn/effect/false.mp3"
 clickat $((panel_x + wx)) $((panel_y + wy))
 # The wrong field was emptied: type into it again, mending a slip with Backspace.
 read -r fx fy < <(where "$typing/inPut3")
@@ -270,12 +275,8 @@ clickat "$fx" "$fy"
 xdotool type --delay 60 "sq"
 xdotool key BackSpace
 sleep 0.2
-at=$(mark)
-act "$kx" "$ky" "check: TypingExercise InputExecopy29_231 right" "sound: play AllUn/effect/true.mp3"
-heard_since "$at" "the right sound of the typing exercise"
-shot typing_right
-awk -v d="$(differ_in typing_typed typing_right $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
-  fail "the right panel of the typing exercise does not show"
+check_step typing_right typing_typed "$kx" "$ky" "the right typed answer" \
+  "check: TypingExercise InputExecopy29_231 right" "sound: play AllUn/effect/true.mp3"
 clickat $((panel_x + gx)) $((panel_y + gy))
 
 read -r hx hy < <(where "Book_data0/home_btn")
