@@ -130,6 +130,54 @@ sleep 1.2
 shot home
 awk -v d="$(differ menu home)" 'BEGIN { exit !(d < 0.05) }' || fail "home did not bring the unit menu back ($(differ menu home))"
 
+# Line matching (unit 3 part B, the exercise on page 19): an item dragged with the real pointer pulls a
+# green line from its start point, and the line stays when the item snaps onto its target.
+# True when a pixel of the line's green lies within 3 pixels of (X, Y) in the screenshot.
+line_near() {
+  convert "$work/$1.png" -crop 7x7+$(($2 - 3))+$(($3 - 3)) +repage txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 < 120 && $4 > 160 && $5 < 90 { found = 1 } END { exit !found }'
+}
+# The points at 20 %, 40 % and 60 % of the way from (X0, Y0) to (X1, Y1) are on the line (the item
+# and the target, drawn over the line, hide its far end).
+line_between() {
+  local shot=$1 x0=$2 y0=$3 x1=$4 y1=$5 f
+  for f in 2 4 6; do
+    line_near "$shot" $((x0 + (x1 - x0) * f / 10)) $((y0 + (y1 - y0) * f / 10)) ||
+      fail "$shot: no line at $((f * 10)) % of the way from ($x0, $y0) to ($x1, $y1)"
+  done
+}
+read -r ux uy < <(where "AppShell@2/book@1/index/btn2")
+step line_unit "$ux" "$uy" "the unit title" "sound: play AllUn/un1/sounds/btn3.mp3"
+read -r bx by < <(where "Tab3_1@1/btn1")
+clickat "$bx" "$by"
+expect_trace "sound: play AllUn/un3/sounds/part2.mp3"
+read -r sx sy < <(where "Unit3_B@1/btn2")
+clickat "$sx" "$sy"
+expect_trace "page: Unit3_B frame 10"
+read -r nx ny < <(where "Unit3_B@10/next_mc")
+for _ in $(seq 11 19); do clickat "$nx" "$ny"; done
+expect_trace "page: Unit3_B frame 19"
+expect_trace "sound: play contents/mainScenes/units/unit3/sounds/sound/word9.mp3"
+read -r hx hy < <(where "Unit3_B@19/exercise/drag0")
+read -r tx ty < <(where "Unit3_B@19/exercise/drop0")
+move "$hx" "$hy"
+xdotool mousedown 1
+for i in 1 2 3 4 5; do move $((hx + 60 * i)) $((hy + 12 * i)); done
+sleep 0.3
+shot line_drag
+line_between line_drag "$hx" "$hy" $((hx + 300)) $((hy + 60))
+line_near line_drag $((hx + 100)) $((hy + 60)) && fail "line_drag: green where no line runs"
+move "$tx" "$ty"
+xdotool mouseup 1
+sleep 0.4
+shot line_placed
+line_between line_placed "$hx" "$hy" "$tx" "$ty"
+read -r hx hy < <(where "Book_data0/home_btn")
+clickat "$hx" "$hy"
+expect_trace "sound: stop all"
+move 5 790
+sleep 1.2
+
 # Exercises with real clicks and typing: unit 4 part A, where a choice exercise stands on page 3 and a
 # typing exercise on page 15.
 # How far two screenshots differ inside a box: X Y W H.
@@ -299,4 +347,4 @@ for _ in $(seq 1 50); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; do
 if kill -0 "$book_pid" 2>/dev/null; then fail "yes did not quit"; fi
 wait "$book_pid" || fail "the book ended with an error"
 book_pid=""
-echo "real window: intro, unit, part, two pages, home, a choice, a typing and a drag exercise and exit work; RMS level $level"
+echo "real window: intro, unit, part, two pages, home, a line drawn by dragging, a choice, a typing and a drag exercise and exit work; RMS level $level"
