@@ -110,6 +110,15 @@ Clip* ChoiceExercise::choice(int r, int c) const {
 
 void ChoiceExercise::init() {
   yourAns_.assign(numOfQuestion_, {});
+  // Settled once, before the first mark goes in: the marks added on top raise the child count, and
+  // one exercise's marks should not go partly on top and partly in at the depth.
+  marksOnTop_ = row_.markDepth == kMarksOnTop;
+  if (!marksOnTop_ && std::size_t(row_.markDepth) > clip().childCount()) {
+    runtime().traceOnce("artwork: exercise \"" + clip().symbolName() + "\" has " +
+                        std::to_string(clip().childCount()) + " children, fewer than the mark depth " +
+                        std::to_string(row_.markDepth) + "; its marks go on top");
+    marksOnTop_ = true;
+  }
   for (int r = 1; r <= numOfQuestion_; ++r) {
     for (int c = 1; c <= numOfChoices_; ++c) {
       Clip* ch = choice(r, c);
@@ -131,12 +140,7 @@ void ChoiceExercise::creatSelectors(int r) {
   mark->setPosition(0, 0);
   mark->setVisible(false);
   mark->setName(selectorName(r));
-  if (row_.markDepth == kMarksOnTop) {
-    clip().addChild(std::move(mark));
-  } else if (std::size_t(row_.markDepth) > clip().childCount()) {
-    runtime().traceOnce("artwork: exercise \"" + clip().symbolName() + "\" has " +
-                        std::to_string(clip().childCount()) + " children, fewer than the mark depth " +
-                        std::to_string(row_.markDepth) + "; its marks go on top");
+  if (marksOnTop_) {
     clip().addChild(std::move(mark));
   } else {
     clip().insertChild(std::move(mark), std::size_t(row_.markDepth));

@@ -72,6 +72,8 @@ class ChoiceExercise : public ExerciseBase {
   std::vector<std::string> rightAns_;
   std::vector<std::string> yourAns_;
   bool flag_ = false;
+  // Where this set-up's marks go: on top, by the row or for want of children below the depth.
+  bool marksOnTop_ = false;
   // choices_[(r - 1) * numOfChoices + (c - 1)], looked up once at start-up.
   std::vector<platform::Weak<platform::Clip>> choices_;
 };
