@@ -38,8 +38,17 @@ class DragExerciseTest : public BookTest {
       ADD_FAILURE() << row.symbol << " has not started";
       return false;
     }
+    EXPECT_EQ(ex_->currentFrame(), row.basics.startFrame) << "it holds on its start-up frame";
+    EXPECT_FALSE(ex_->playing());
     newlyPlayed();
     return true;
+  }
+  // A panel of the exercise's unit part, at its offset.
+  void expectPanel(const Clip* panel, const std::string& symbol, platform::Point at) {
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->symbolName(), symbol);
+    EXPECT_EQ(panel->x(), at.x);
+    EXPECT_EQ(panel->y(), at.y);
   }
   Clip& item(int n) { return *ex_->clipByName(book::itemName(n)); }
   Clip& target(int n) { return *ex_->clipByName(book::targetName(n)); }
@@ -108,6 +117,7 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedRight) {
     clickCheck();
     EXPECT_TRUE(traced("check: DragDropExercise " + mode(row) + " " + row.symbol + " right"));
     ASSERT_NE(exercise_->fullAnswer(), nullptr);
+    expectPanel(exercise_->fullAnswer(), row.basics.unitPart.rightPanel(), row.basics.rightOffset);
     EXPECT_EQ(exercise_->feedBack(), nullptr);
     for (int n : row.DragArr)
       EXPECT_FALSE(item(n).takesPointer()) << "locked: " << book::itemName(n);
@@ -174,6 +184,7 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedWrongThenStartedAgain) {
     EXPECT_TRUE(
         traced("check: DragDropExercise " + mode(row) + " " + row.symbol + " wrong, wrong panel on frame 2"));
     ASSERT_NE(exercise_->feedBack(), nullptr);
+    expectPanel(exercise_->feedBack(), row.basics.unitPart.wrongPanel(), row.basics.wrongOffset);
     EXPECT_EQ(exercise_->feedBack()->currentFrame(), 2);
     book().step();
     std::vector<std::string> played = newlyPlayed();
