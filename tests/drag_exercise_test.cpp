@@ -369,12 +369,35 @@ TEST_F(DragExerciseTest, TheQuestionButtonSpeaksAndArmsNothing) {
     place(row.DragArr[0], row.DragArr[1]);
     clickCheck();
     EXPECT_FALSE(stoppedAllSinceMark());
+    // The question cuts the wrong panel's sound; the panel stays open on its frame 2 and still closes.
+    book().step();
+    played = newlyPlayed();
+    EXPECT_EQ(std::count(played.begin(), played.end(), kFalse), 1);
+    ASSERT_TRUE(book().click(path("read0")));
+    EXPECT_TRUE(stoppedAllSinceMark());
+    EXPECT_EQ(newlyPlayed(), std::vector<std::string>{file});
+    ASSERT_NE(exercise_->feedBack(), nullptr);
+    EXPECT_EQ(exercise_->feedBack()->currentFrame(), 2);
+    ASSERT_TRUE(book().click(path("feedBack/exitTry")));
+    EXPECT_EQ(exercise_->feedBack(), nullptr);
     // A card let go over the question button goes home and asks for nothing.
     Clip& read0 = *ex_->clipByName("read0");
     newlyPlayed();
     ASSERT_TRUE(drag_test::dragTo(book(), item(row.DragArr[2]), {read0.x() - 20, read0.y() - 10}));
     EXPECT_TRUE(atHome(2));
     EXPECT_TRUE(newlyPlayed().empty());
+    // After a right check, with the items locked, and after Again, the button still speaks.
+    for (std::size_t i = 0; i < row.DragArr.size(); ++i)
+      place(row.DragArr[i], row.DropArr[i]);
+    clickCheck();
+    ASSERT_NE(exercise_->fullAnswer(), nullptr);
+    for (bool again : {false, true}) {
+      if (again) useAgain();
+      newlyPlayed();
+      ASSERT_TRUE(book().click(path("read0")));
+      EXPECT_EQ(newlyPlayed(), std::vector<std::string>{file})
+          << (again ? "after Again" : "after a right check");
+    }
   }
 }
 

@@ -498,6 +498,15 @@ TEST_P(LineQuestionTest, TheQuestionCutsTheStartSoundWhichNeverComesBack) {
   EXPECT_TRUE(exercise().line(1)->lines().segments().empty()) << "the line shrinks back to its home";
   EXPECT_TRUE(newlyPlayed().empty());
   EXPECT_EQ(origin(*itemClip(1)).x, from.x);
+
+  // After a right check, with the items locked, the button still speaks, and the start sound stays away.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(row().items); ++i)
+    place(i, row().acceptedTargets(i).front());
+  ASSERT_TRUE(check());
+  ASSERT_NE(book().clip(path("fullAnswer")), nullptr);
+  newlyPlayed();
+  ASSERT_TRUE(book().click(path("read0")));
+  EXPECT_EQ(newlyPlayed(), std::vector<std::string>{row().questionFile()});
 }
 
 std::string rowName(const ::testing::TestParamInfo<const LineMatchRow*>& info) {
