@@ -144,8 +144,10 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedRight) {
     useAgain();
     for (std::size_t i = 0; i < row.DragArr.size(); ++i)
       EXPECT_TRUE(atHome(i)) << "home after Again";
-    for (int n : row.DragArr)
+    for (int n : row.DragArr) {
       EXPECT_TRUE(item(n).takesPointer());
+      EXPECT_EQ(item(n).currentFrame(), 1) << "the loose look after Again";
+    }
     if (row.mode == DragMode::targetTable) {
       EXPECT_NE(exercise_->fullAnswer(), nullptr) << "Again leaves the right panel open";
     } else {
