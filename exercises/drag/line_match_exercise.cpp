@@ -185,7 +185,8 @@ bool LineMatchExercise::judgedRight(std::size_t position) const {
 void LineMatchExercise::checkWords(const PointerInfo&) {
   flagDrag_ = true;
   for (std::size_t i = 0; i < row_.judgedCount() && i < engine_.itemCount(); ++i) {
-    if (judgedRight(i)) continue;
+    // An item the artwork lacks was traced at start-up; the pupil is judged on the items there are.
+    if (!engine_.itemClip(i) || judgedRight(i)) continue;
     engine_.sendHomeFreeing(i);
     clearLine(i);
     flagDrag_ = false;

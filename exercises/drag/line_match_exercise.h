@@ -44,7 +44,7 @@ class LineMatchExercise : public ExerciseBase, private DragClient {
   void startUp() override;
   void init();
   void checkPostions();
-  // The judged item at `position` lies on one of its accepted targets.
+  // The judged item at `position` lies on one of its accepted targets (false for a missing item).
   bool judgedRight(std::size_t position) const;
   void clearLine(std::size_t item);
   // The item's layer for a set-up: its layer of the last set-up, emptied, or a new one at the row's
