@@ -22,9 +22,6 @@ ExerciseBasics basicsOf(const LineMatchRow& row) {
   b.wrongOffset = row.wrongOffset;
   b.wrongRule = WrongPanelRule::TryCounter;
   b.question = row.question;
-  // Every line-matching clip holds on its start-up frame, so that its start-up runs once per showing:
-  // a second run would take the homes from where the items lie and play the start sound again.
-  b.stopsAtStart = true;
   return b;
 }
 
