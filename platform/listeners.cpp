@@ -55,21 +55,35 @@ void Listeners::detach(ListenerKind channel, const Item* item, HandlerKey key) {
   std::erase_if(found->second, [](const Ref& r) { return r->detached; });
 }
 
-std::vector<Listeners::Ref> Listeners::on(const Item& item, ListenerKind channel) {
-  std::vector<Ref> out;
-  auto found = byItem_.find(&item);
-  if (found == byItem_.end()) return out;
-  std::erase_if(found->second, [](const Ref& r) { return !live(*r); });
-  for (const Ref& r : found->second) {
-    if (r->channel == channel) out.push_back(r);
-  }
-  return out;
+Listeners::Snapshot::~Snapshot() {
+  refs_.clear();
+  registry_.spare_.push_back(std::move(refs_));
 }
 
-std::vector<Listeners::Ref> Listeners::of(ListenerKind channel) {
+std::vector<Listeners::Ref> Listeners::spareBuffer() {
+  if (spare_.empty()) return {};
+  std::vector<Ref> buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
+}
+
+Listeners::Snapshot Listeners::on(const Item& item, ListenerKind channel) {
+  std::vector<Ref> out = spareBuffer();
+  if (auto found = byItem_.find(&item); found != byItem_.end()) {
+    std::erase_if(found->second, [](const Ref& r) { return !live(*r); });
+    for (const Ref& r : found->second) {
+      if (r->channel == channel) out.push_back(r);
+    }
+  }
+  return Snapshot(*this, std::move(out));
+}
+
+Listeners::Snapshot Listeners::of(ListenerKind channel) {
   std::vector<Ref>& list = globalList(channel);
   std::erase_if(list, [](const Ref& r) { return !live(*r); });
-  return list;
+  std::vector<Ref> out = spareBuffer();
+  out.assign(list.begin(), list.end());
+  return Snapshot(*this, std::move(out));
 }
 
 bool Listeners::runnable(const Listener& l) const {

@@ -57,6 +57,24 @@ class Listeners {
   };
   using Ref = std::shared_ptr<Listener>;
 
+  // The listeners of one channel as they stood when it was taken, so that running them may attach and
+  // detach. Its buffer goes back to the registry when it ends and serves the next one: a dispatch
+  // allocates nothing once the deepest nesting of dispatches has been met.
+  class Snapshot {
+   public:
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    ~Snapshot();
+    std::vector<Ref>::const_iterator begin() const { return refs_.begin(); }
+    std::vector<Ref>::const_iterator end() const { return refs_.end(); }
+
+   private:
+    friend class Listeners;
+    Snapshot(Listeners& registry, std::vector<Ref> refs) : registry_(registry), refs_(std::move(refs)) {}
+    Listeners& registry_;
+    std::vector<Ref> refs_;
+  };
+
   explicit Listeners(const Runtime& runtime) : runtime_(runtime) {}
   Listeners(const Listeners&) = delete;
   Listeners& operator=(const Listeners&) = delete;
@@ -69,9 +87,9 @@ class Listeners {
   void detach(const Ref& listener);
 
   // The listeners waiting on an item's channel, or on one of the runtime's channels, in the order they
-  // were attached: a copy, so that running them may attach and detach.
-  std::vector<Ref> on(const Item& item, ListenerKind channel);
-  std::vector<Ref> of(ListenerKind channel);
+  // were attached.
+  Snapshot on(const Item& item, ListenerKind channel);
+  Snapshot of(ListenerKind channel);
   // Whether the listener may run in the present dispatch.
   bool runnable(const Listener& listener) const;
   // Whether it may run, told to the watch when it does: every run goes through here.
@@ -95,8 +113,12 @@ class Listeners {
     return global_[static_cast<int>(c) - static_cast<int>(ListenerKind::ReleaseAnywhere)];
   }
 
+  std::vector<Ref> spareBuffer();
+
   const Runtime& runtime_;
   Watch watch_;
+  // The buffers of the snapshots that have ended.
+  std::vector<std::vector<Ref>> spare_;
   std::unordered_map<const Item*, std::vector<Ref>> byItem_;
   std::vector<Ref> global_[3];
 };
