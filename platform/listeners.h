@@ -52,7 +52,6 @@ class Listeners {
     bool detached = false;
     Callback fn;
     // Timers only.
-    std::uint64_t timerId = 0;
     double periodMs = 0, dueMs = 0;
   };
   using Ref = std::shared_ptr<Listener>;

@@ -143,7 +143,6 @@ Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function
   key.id[0] = id;
   Listeners::Ref timer = listeners_.attach(ListenerKind::Timer, owner, nullptr, key, std::move(tick));
   if (!timer) return id;
-  timer->timerId = id;
   timer->periodMs = std::max(periodMs, 1.0);
   timer->dueMs = nowMs() + timer->periodMs;
   return id;
