@@ -79,6 +79,8 @@ void LineMatchExercise::startUp() {
   if (row_.palette) {
     palette_.emplace();
     palette_->init0(clip());
+  }
+  if (row_.againOnPress) {
     // A press on Again restarts the exercise at once; the click that the press begins runs it again.
     if (Clip* again = againBtn()) again->on(PointerEvent::Press, this, &LineMatchExercise::playAgain);
   }
