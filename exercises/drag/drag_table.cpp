@@ -125,10 +125,7 @@ std::span<const DragRow> dragTable() {
 }
 
 const DragRow* findDragRow(std::string_view symbol) {
-  for (const DragRow& row : dragTable()) {
-    if (row.symbol == symbol) return &row;
-  }
-  return nullptr;
+  return findRow(dragTable(), symbol);
 }
 
 DragOptions dragOptions(const DragRow& row) {

@@ -120,10 +120,7 @@ std::span<const LineMatchRow> lineMatchTable() {
 }
 
 const LineMatchRow* findLineMatch(std::string_view symbol) {
-  for (const LineMatchRow& row : kRows) {
-    if (row.symbol == symbol) return &row;
-  }
-  return nullptr;
+  return findRow(lineMatchTable(), symbol);
 }
 
 }  // namespace book

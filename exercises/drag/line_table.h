@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exercises/common/exercise_base.h"
 #include "exercises/drag/drag_engine.h"
 #include "platform/geometry.h"
 #include "shell/unit_part.h"
