@@ -112,7 +112,7 @@ std::vector<int> LineMatchRow::acceptedTargets(std::size_t i) const {
 
 std::string LineMatchRow::questionFile() const {
   if (question <= 0) return {};
-  return unitPart.soundFolder() + "Qus" + std::to_string(question) + ".mp3";
+  return book::questionFile(unitPart, question);
 }
 
 std::span<const LineMatchRow> lineMatchTable() {
