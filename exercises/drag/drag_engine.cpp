@@ -159,6 +159,17 @@ bool DragEngine::overlaps(std::size_t item, std::size_t target) const {
   return a && b && a->overlaps(*b);
 }
 
+bool DragEngine::onAccepted(std::size_t item, std::span<const int> dropNumbers,
+                            std::span<const std::vector<int>> accepted) const {
+  auto overlapsNumber = [&](int number) {
+    for (std::size_t e = 0; e < dropNumbers.size() && e < entries_.size(); ++e) {
+      if (dropNumbers[e] == number) return overlaps(item, entries_[e]);
+    }
+    return false;
+  };
+  return acceptedRow(accepted, item, overlapsNumber).has_value();
+}
+
 void DragEngine::setFree(std::size_t target, bool free) {
   if (options_.exclusiveTargets && target < targets_.size()) targets_[target].Balnk = free;
 }

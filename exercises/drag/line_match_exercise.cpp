@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "exercises/drag/drag_search.h"
 #include "platform/runtime.h"
 
 namespace book {
@@ -93,10 +92,7 @@ void LineMatchExercise::startUp() {
   for (int t : row_.dropArr)
     dropArr.push_back(numbered("drop", t));
   engine_.setLists(dragArr, dropArr);
-  for (int t : row_.dropArr) {
-    if (static_cast<std::size_t>(t) >= targets_.size()) targets_.resize(t + 1);
-    if (Clip* target = clip().clipByName(numbered("drop", t))) targets_[t] = target->weak<Clip>();
-  }
+  acceptedRows_ = row_.acceptedRows();
   lines_.resize(engine_.itemCount());
   flagDrag_ = false;
   init();
@@ -168,17 +164,7 @@ void LineMatchExercise::drawLine() {
 }
 
 bool LineMatchExercise::judgedRight(std::size_t position) const {
-  Clip* item = engine_.itemClip(position);
-  if (!item) return false;
-  const std::vector<std::vector<int>> rows = row_.acceptedRows();
-  return acceptedRow(std::span<const std::vector<int>>(rows), position,
-                     [&](int t) {
-                       Clip* target = t >= 0 && static_cast<std::size_t>(t) < targets_.size()
-                                          ? targets_[t].get()
-                                          : nullptr;
-                       return target && item->overlaps(*target);
-                     })
-      .has_value();
+  return engine_.onAccepted(position, row_.dropArr, acceptedRows_);
 }
 
 void LineMatchExercise::checkWords(const PointerInfo&) {

@@ -61,7 +61,8 @@ class LineMatchExercise : public ExerciseBase, private DragClient {
 
   const LineMatchRow& row_;
   DragEngine engine_;
-  std::vector<platform::Weak<platform::Clip>> targets_;  // drop<k> by number
+  // The row's accepted targets, judged item by item.
+  std::vector<std::vector<int>> acceptedRows_;
   std::vector<platform::Weak<platform::DrawingItem>> lines_;
   platform::Weak<platform::DrawingItem> lineSprite_;
   int xx_ = 0;
