@@ -72,7 +72,8 @@ void DragEngine::setUp() {
     client_.itemSetUp(i);
     if (std::optional<std::size_t> own = ownTarget(i)) setFree(*own, true);
     if (!c) continue;
-    c->on(PointerEvent::Press, this, &DragEngine::dragObj);
+    // Owned by the exercise, which holds this engine: the handler ends with it.
+    c->on(PointerEvent::Press, this, &DragEngine::dragObj, exercise_);
     c->setChildrenTakePointer(false);
     c->setHandCursor(true);
   }
