@@ -98,25 +98,21 @@ bool Listeners::admit(const Listener& l) const {
   return true;
 }
 
+const std::vector<Listeners::Ref>* Listeners::listFor(const Item* item, ListenerKind channel) const {
+  if (global(channel)) return &globalList(channel);
+  auto found = byItem_.find(item);
+  return found == byItem_.end() ? nullptr : &found->second;
+}
+
 std::size_t Listeners::count(const Item* item, ListenerKind channel) const {
-  const std::vector<Ref>* list = nullptr;
-  if (global(channel)) {
-    list = &globalList(channel);
-  } else if (auto found = byItem_.find(item); found != byItem_.end()) {
-    list = &found->second;
-  }
+  const std::vector<Ref>* list = listFor(item, channel);
   if (!list) return 0;
   return static_cast<std::size_t>(std::count_if(
       list->begin(), list->end(), [&](const Ref& r) { return r->channel == channel && live(*r); }));
 }
 
 bool Listeners::has(const Item* item, ListenerKind channel, HandlerKey key) const {
-  const std::vector<Ref>* list = nullptr;
-  if (global(channel)) {
-    list = &globalList(channel);
-  } else if (auto found = byItem_.find(item); found != byItem_.end()) {
-    list = &found->second;
-  }
+  const std::vector<Ref>* list = listFor(item, channel);
   if (!list) return false;
   return std::any_of(list->begin(), list->end(),
                      [&](const Ref& r) { return r->channel == channel && r->key == key && live(*r); });

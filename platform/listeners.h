@@ -113,6 +113,8 @@ class Listeners {
   }
 
   std::vector<Ref> spareBuffer();
+  // The list that holds an item's channel, or one of the runtime's channels; null for none yet.
+  const std::vector<Ref>* listFor(const Item* item, ListenerKind channel) const;
 
   const Runtime& runtime_;
   Watch watch_;
