@@ -33,10 +33,6 @@ Listeners::Ref Listeners::attach(ListenerKind channel, Item& item, Item* owner, 
   return l;
 }
 
-void Listeners::detach(const Ref& listener) {
-  if (listener) listener->detached = true;
-}
-
 void Listeners::detach(ListenerKind channel, const Item* item, HandlerKey key) {
   auto match = [&](const Ref& r) { return r->channel == channel && r->key == key; };
   if (global(channel)) {

@@ -83,7 +83,6 @@ class Listeners {
   Ref attach(ListenerKind channel, Item& item, Item* owner, HandlerKey key, Callback fn);
   // Detaches the listener with this key; the runtime's channels take a null item.
   void detach(ListenerKind channel, const Item* item, HandlerKey key);
-  void detach(const Ref& listener);
 
   // The listeners waiting on an item's channel, or on one of the runtime's channels, in the order they
   // were attached.
