@@ -558,17 +558,13 @@ void Runtime::keyDown(Key key) {
     case Key::Backspace:
       if (caret > 0) {
         std::size_t from = before();
-        std::string edited = text;
-        edited.erase(from, caret - from);
-        field->text_ = std::move(edited);
+        field->text_.erase(from, caret - from);
         moveCaret(*field, from);
       }
       break;
     case Key::Delete:
       if (caret < text.size()) {
-        std::string edited = text;
-        edited.erase(caret, after() - caret);
-        field->text_ = std::move(edited);
+        field->text_.erase(caret, after() - caret);
         moveCaret(*field, caret);
       }
       break;
