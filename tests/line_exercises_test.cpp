@@ -253,6 +253,17 @@ TEST(LineFaultyArt, LayersBeyondTheChildCountGoOnTopMissingChildrenAreTracedAndJ
   EXPECT_EQ(ex->clipByName("drag1")->x(), 100);
 }
 
+// Plain artwork of a fixture's exercise: the items' symbol LinePlainItem (100 x 30), the targets'
+// LinePlainTarget (`targetWidth` x 30), and three children below them where the line layers go.
+void plainArtwork(Library& lib, standin::SymbolBuilder& b, double targetWidth) {
+  standin::SymbolBuilder item(lib, "LinePlainItem", 1);
+  item.rect(0, 0, 100, 30, standin::rgb(0x3b7dd8));
+  standin::SymbolBuilder target(lib, "LinePlainTarget", 1);
+  target.rect(0, 0, targetWidth, 30, standin::rgb(0xe8eef8));
+  for (int k = 0; k < 3; ++k)
+    b.rect(0, 0, 10, 10, standin::rgb(0xffffff));
+}
+
 // A line exercise whose artwork lacks drag1: the pupil places the items there are, and the check is
 // right, as in the drag-and-drop exercises.
 TEST(LineFaultyArt, AMissingItemIsTracedOnceAndLeftOutOfTheJudging) {
@@ -265,16 +276,11 @@ TEST(LineFaultyArt, AMissingItemIsTracedOnceAndLeftOutOfTheJudging) {
     return r;
   }();
   FixtureBook fixture(row, [](Library& lib, standin::SymbolBuilder& b) {
-    standin::SymbolBuilder item(lib, "LineLackingItem", 1);
-    item.rect(0, 0, 100, 30, standin::rgb(0x3b7dd8));
-    standin::SymbolBuilder target(lib, "LineLackingTarget", 1);
-    target.rect(0, 0, 100, 30, standin::rgb(0xe8eef8));
+    plainArtwork(lib, b, 100);
     for (int k = 0; k < 3; ++k)
-      b.rect(0, 0, 10, 10, standin::rgb(0xffffff));
-    for (int k = 0; k < 3; ++k)
-      b.clip("drop" + std::to_string(k), "LineLackingTarget", 500, 100 + 100 * k);
-    b.clip("drag0", "LineLackingItem", 100, 100);
-    b.clip("drag2", "LineLackingItem", 100, 300);
+      b.clip("drop" + std::to_string(k), "LinePlainTarget", 500, 100 + 100 * k);
+    b.clip("drag0", "LinePlainItem", 100, 100);
+    b.clip("drag2", "LinePlainItem", 100, 300);
     b.clip("checkBtn", "LineCheckButton", 800, 100);
     b.clip("againBtn", "LineAgainButton", 800, 200);
   });
@@ -312,16 +318,11 @@ TEST(LineCheckFreeFlags, AWrongItemFreesTheTargetItLayOnNotItsOwnTarget) {
     return r;
   }();
   FixtureBook fixture(row, [](Library& lib, standin::SymbolBuilder& b) {
-    standin::SymbolBuilder item(lib, "LineNearItem", 1);
-    item.rect(0, 0, 100, 30, standin::rgb(0x3b7dd8));
-    standin::SymbolBuilder target(lib, "LineNearTarget", 1);
-    target.rect(0, 0, 60, 30, standin::rgb(0xe8eef8));
-    for (int k = 0; k < 3; ++k)
-      b.rect(0, 0, 10, 10, standin::rgb(0xffffff));
-    b.clip("drop0", "LineNearTarget", 300, 100);
-    b.clip("drop1", "LineNearTarget", 240, 100);
-    b.clip("drag0", "LineNearItem", 100, 300);
-    b.clip("drag1", "LineNearItem", 100, 400);
+    plainArtwork(lib, b, 60);
+    b.clip("drop0", "LinePlainTarget", 300, 100);
+    b.clip("drop1", "LinePlainTarget", 240, 100);
+    b.clip("drag0", "LinePlainItem", 100, 300);
+    b.clip("drag1", "LinePlainItem", 100, 400);
     b.clip("checkBtn", "LineCheckButton", 800, 100);
     b.clip("againBtn", "LineAgainButton", 800, 200);
   });
