@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -23,6 +24,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The window's title: the program as its README names it.
+constexpr const char* kTitle = "Narrated science book";
 
 // The program's own folder, where its content lies.
 fs::path programFolder(const char* argv0) {
@@ -67,33 +71,40 @@ int main(int argc, char** argv) {
   const fs::path folder = programFolder(argc > 0 ? argv[0] : "book");
   const platform::TraceSink trace = platform::stderrTrace();
 
-  platform::LoadResult loaded = platform::loadLibraryFile((folder / "artwork.json").string());
+  // What does not wait for anything else starts at once: the artwork is read on a thread of its own
+  // and the sound device opens on another while the window is made.
+  std::future<platform::LoadResult> artwork =
+      std::async(std::launch::async,
+                 [file = (folder / "artwork.json").string()] { return platform::loadLibraryFile(file); });
+  platform::SdlAudioBackend sound(trace);
+
+  std::string error;
+  std::unique_ptr<platform::SdlWindow> window = platform::SdlWindow::open(kTitle, trace, error);
+  std::unique_ptr<platform::CairoRenderer> renderer;
+  if (window) {
+    renderer = std::make_unique<platform::CairoRenderer>(trace);
+    renderer->warmUp();
+  }
+
+  platform::LoadResult loaded = artwork.get();
   if (!loaded) {
     std::cerr << "book: " << loaded.error << "\n";
     return 1;
   }
   const book::BookSettings settings = readSettings(folder / "settings.json");
-
-  platform::ComponentRegistry registry;
-  book::registerBook(registry, settings);
-
-  platform::SdlAudioBackend sound(trace);
-  platform::Audio audio(sound, folder.string(), trace);
-
-  std::string error;
-  std::unique_ptr<platform::SdlWindow> window = platform::SdlWindow::open("book", error);
   if (!window) {
     std::cerr << "book: " << error << "\n";
     return 1;
   }
-  platform::SdlHost host(*window, trace);
-  platform::CairoRenderer renderer(trace);
-  renderer.warmUp();
 
+  platform::ComponentRegistry registry;
+  book::registerBook(registry, settings);
+  platform::Audio audio(sound, folder.string(), trace);
+  platform::SdlHost host(*window, trace);
   {
     platform::Runtime runtime(loaded.library, registry, audio, host, trace);
     runtime.start();
-    platform::runWindowed(*window, host, runtime, renderer);
+    platform::runWindowed(*window, host, runtime, *renderer);
   }
   // Quitting ends at once: the sound device closes with the backend, nothing is asked or saved.
   return 0;

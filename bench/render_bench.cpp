@@ -204,11 +204,14 @@ void BM_TickOnly(benchmark::State& state) {
 }
 
 // What the window's loop pays on a tick that changed nothing, to learn that it need not draw.
-void BM_SceneSignature(benchmark::State& state) {
+void BM_DamageOfIdleTick(benchmark::State& state) {
   BusyScreen& screen = BusyScreen::get();
   platform::Runtime& rt = screen.book->runtime();
+  platform::CairoRenderer renderer([](const std::string&) {});
+  platform::DamageTracker damage;
+  damage.update(rt, kWidth, kHeight, renderer.pictureSizes(rt));
   for (auto _ : state)
-    benchmark::DoNotOptimize(platform::CairoRenderer::sceneSignature(rt));
+    benchmark::DoNotOptimize(damage.update(rt, kWidth, kHeight, renderer.pictureSizes(rt)));
   state.SetLabel(screen.label());
 }
 
@@ -500,6 +503,6 @@ BENCHMARK(BM_DisplayTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneSignature)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DamageOfIdleTick)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
