@@ -29,10 +29,11 @@ class AppStart : public ::testing::Test {
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
   void copyArtwork() { fs::copy_file(fs::path(BOOK_DIR) / "artwork.json", dir_ / "artwork.json"); }
 
-  // Runs the copy; returns its exit code and keeps what it wrote on stderr.
-  int run() {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" +
-                      (dir_ / "book").string() + "' 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+  // Runs the copy; returns its exit code and keeps what it wrote on stderr. `env` holds further
+  // NAME=value words for env(1).
+  int run(const std::string& env = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy") {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER " + env +
+                      " '" + (dir_ / "book").string() + "' 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
     int status = std::system(cmd.c_str());
     std::stringstream text;
     text << std::ifstream(dir_ / "stderr").rdbuf();
@@ -87,6 +88,41 @@ TEST_F(AppStart, FaultySettingsAreReportedAndTheDefaultsStand) {
     } else {
       EXPECT_EQ(stderr_.find("settings:"), std::string::npos) << stderr_;
     }
+  }
+}
+
+// Without a display and without a sound card the book says so, once each and in its own words (no
+// lines of SDL's or ALSA's), and ends: it never runs on unseen.
+TEST_F(AppStart, NoDisplayAndNoSoundCardAreOneLineEachAndEndTheProgram) {
+  copyArtwork();
+  struct Case {
+    const char* name;
+    const char* env;
+    bool silent;  // the sound line is expected
+  };
+  const Case cases[] = {
+      {"no display, SDL chooses", "SDL_AUDIODRIVER=dummy", false},
+      {"no display, x11 asked for", "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", false},
+      // ALSA with a card that no machine has: what a machine without a sound card meets.
+      {"no sound card either", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run(c.env), 1);
+    std::istringstream lines(stderr_);
+    int window = 0, silent = 0, other = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("book: cannot start the display, so the book cannot open its window: ", 0) == 0) {
+        ++window;
+      } else if (line.rfind("sound: the book is silent: no sound device can be opened (", 0) == 0) {
+        ++silent;
+      } else {
+        ++other;
+      }
+    }
+    EXPECT_EQ(window, 1) << stderr_;
+    EXPECT_EQ(silent, c.silent ? 1 : 0) << stderr_;
+    EXPECT_EQ(other, 0) << stderr_;
   }
 }
 

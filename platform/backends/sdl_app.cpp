@@ -23,13 +23,14 @@ Point windowToStage(Point window, int windowWidth, int windowHeight, int pixelWi
 
 namespace {
 
+std::string displayVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 // Why no window can be opened, for the one line the program writes before it ends.
-std::string noDisplay(const char* sdlError) {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  std::string why = (!x || !*x) && (!wayland || !*wayland) ? "no display is set (DISPLAY is empty)"
-                                                           : "the display does not answer";
-  return "cannot start the display, so the book cannot open its window: " + why + " (" + sdlError + ")";
+std::string noWindow(const std::string& why) {
+  return "cannot start the display, so the book cannot open its window: " + why;
 }
 
 }  // namespace
@@ -43,8 +44,25 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, TraceSink t
     // The window's surface is then plain memory shared with the X server; otherwise SDL puts an OpenGL
     // renderer behind it, which costs about 100 ms at start, 100 MB and a few ms at every present.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Unless a driver is asked for, only the display that is set is tried: SDL would otherwise go on to
+    // a driver that shows nothing, and the book would run on unseen.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string x11 = displayVariable("DISPLAY"), wayland = displayVariable("WAYLAND_DISPLAY");
+    if (!asked || !*asked) {
+      if (x11.empty() && wayland.empty()) {
+        error = noWindow("no display is set (DISPLAY is empty)");
+        return nullptr;
+      }
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, x11.empty() ? "wayland" : "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = noDisplay(SDL_GetError());
+      const std::string sdl = SDL_GetError();
+      if (x11.empty() && wayland.empty()) {
+        error = noWindow("no display is set (DISPLAY is empty; SDL: " + sdl + ")");
+      } else {
+        error =
+            noWindow("the display " + (x11.empty() ? wayland : x11) + " does not answer (SDL: " + sdl + ")");
+      }
       return nullptr;
     }
   }
