@@ -187,6 +187,31 @@ TEST_F(DamageTest, PartialDrawingsFollowAWalkThroughTheBook) {
   settle(12);
 }
 
+TEST_F(DamageTest, LinesDrawnByCodeAndATintDamageWhatTheyTouch) {
+  present();
+  openBook();
+  settle(12);
+  Clip* root = book().runtime().root();
+  auto& layer = root->add(book().runtime().makeDrawing());
+  layer.lineStyle(4, 0xff0000, 1);
+  layer.moveTo(100, 100);
+  layer.lineTo(200, 150);
+  Region drawn = present();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_LT(drawn[0].area(), kWidth * kHeight / 20);
+  layer.lineTo(300, 100);
+  EXPECT_FALSE(present().empty());
+  layer.clear();
+  EXPECT_FALSE(present().empty());
+  EXPECT_TRUE(present().empty());
+  Item* button = book().find("exit_btn");
+  ASSERT_NE(button, nullptr);
+  button->tint(0x00ff00, platform::TintAlpha::Keep);
+  Region tinted = present();
+  ASSERT_FALSE(tinted.empty());
+  EXPECT_LT(area(tinted), kWidth * kHeight / 20);
+}
+
 TEST(DamageRegion, NearbyRectanglesJoinAndManyBecomeOne) {
   struct Case {
     const char* name;

@@ -69,6 +69,8 @@ Rect drawnBounds(const Item& leaf, const Matrix& m, const PictureSize& pictureSi
     }
     case Item::Kind::Clip:
       return m.mapRect(static_cast<const Clip&>(leaf).lines().bounds());
+    case Item::Kind::Drawing:
+      return m.mapRect(static_cast<const DrawingItem&>(leaf).lines().bounds());
   }
   return {};
 }
@@ -112,6 +114,9 @@ std::uint64_t lookOf(const Item& leaf, const Matrix& m, const ColorAdjust& t) {
         h.add(s.from.x), h.add(s.from.y), h.add(s.to.x), h.add(s.to.y);
         h.add(s.style.thickness), h.add(s.style.color);
       }
+      break;
+    case Item::Kind::Drawing:
+      h.add(static_cast<const DrawingItem&>(leaf).version());
       break;
     case Item::Kind::Shape:
     case Item::Kind::Picture:

@@ -518,6 +518,9 @@ struct CairoRenderer::Impl {
         case Item::Kind::Clip:
           drawLines(static_cast<const Clip&>(item).lines(), m, t);
           break;
+        case Item::Kind::Drawing:
+          drawLines(static_cast<const DrawingItem&>(item).lines(), m, t);
+          break;
       }
     };
     forEachDrawn(root, fit, ColorAdjust{}, leaf);
