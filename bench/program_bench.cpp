@@ -33,10 +33,13 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <mpg123.h>
 
 #include "bench/screens.h"
 
@@ -182,6 +185,14 @@ class Program {
       return done_;
     });
     return at;
+  }
+  // The time of the first line holding `text` that arrived after `since`, or none.
+  std::optional<Clock::time_point> lineAfter(const std::string& text, Clock::time_point since) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [t, line] : lines_) {
+      if (t >= since && line.find(text) != std::string::npos) return t;
+    }
+    return std::nullopt;
   }
   std::size_t count(const std::string& text) {
     std::lock_guard lock(mutex_);
@@ -451,6 +462,43 @@ void measureMemoryAndCpu(XServer& x) {
   std::printf("peak resident memory over the walk: %.1f MB (VmHWM)\n", p.statusKb("VmHWM") / 1024.0);
 }
 
+// How long a sound file is silent before its first sample above the listener's threshold, in ms.
+double leadIn(const std::string& path) {
+  mpg123_init();
+  int error = 0;
+  mpg123_handle* mh = mpg123_new(nullptr, &error);
+  if (!mh) return -1;
+  mpg123_format_none(mh);
+  const long* rates = nullptr;
+  std::size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (std::size_t i = 0; i < count; ++i)
+    mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  double lead = -1;
+  if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
+    long rate = 0;
+    int channels = 1, encoding = 0;
+    mpg123_getformat(mh, &rate, &channels, &encoding);
+    std::vector<float> buffer(4096);
+    long frames = 0;
+    std::size_t done = 0;
+    while (lead < 0) {
+      int r = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size() * sizeof(float),
+                          &done);
+      std::size_t n = done / sizeof(float);
+      for (std::size_t i = 0; i < n && lead < 0; ++i) {
+        if (std::abs(buffer[i]) > 1e-4f)
+          lead = static_cast<double>(frames + static_cast<long>(i) / channels) * 1000 / rate;
+      }
+      frames += static_cast<long>(n) / channels;
+      if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_close(mh);
+  }
+  mpg123_delete(mh);
+  return lead;
+}
+
 // The click is a sub-pager's back arrow: its one-shot click is what is heard first, alone (the pager's
 // own arrows are cut by the page title's stop of every sound on narrated pages).
 void measureClick(XServer& x, int clicks) {
@@ -478,7 +526,7 @@ void measureClick(XServer& x, int clicks) {
     m.act("book/exer/loader/loader/next_mc");
   const std::string next = bench::subPagerNext(m.book);
   const std::string back = next.substr(0, next.rfind('/')) + "/back_mc";
-  Summary latency;
+  Summary latency, request;
   int missed = 0;
   for (int i = 0; i < clicks; ++i) {
     m.act(next);
@@ -490,13 +538,15 @@ void measureClick(XServer& x, int clicks) {
     x.button(true);
     std::this_thread::sleep_for(20ms);
     x.button(false);
-    ear.arm(Clock::now());
+    const auto released = Clock::now();
+    ear.arm(released);
     double l = ear.latency(1s);
     if (l < 0) {
       ++missed;
     } else {
       latency.values.push_back(l);
     }
+    if (auto asked = p.lineAfter("sound: play ", released)) request.values.push_back(ms(*asked - released));
     m.book.headless->click(back);
     m.book.headless->step(3);
     std::this_thread::sleep_for(150ms);
@@ -504,6 +554,18 @@ void measureClick(XServer& x, int clicks) {
   std::printf(
       "click to sound on %s (%zu clicks, %d without sound): median %.1f ms, max %.1f ms, min %.1f ms\n",
       page.describe().c_str(), latency.values.size(), missed, latency.median(), latency.max(), latency.min());
+  std::printf("  of which the way to the sound request (its trace line): median %.1f ms, max %.1f ms\n",
+              request.median(), request.max());
+  // The file the click played, from the program's own trace, and the silence it begins with.
+  std::string played;
+  std::istringstream lines(p.lines());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("sound: play ", 0) == 0) played = line.substr(12, line.rfind(" channel ") - 12);
+  }
+  if (!played.empty()) {
+    std::printf("  of which the file %s is silent for its first %.1f ms\n", played.c_str(),
+                leadIn(std::string(BOOK_DIR) + "/" + played));
+  }
 }
 
 }  // namespace
