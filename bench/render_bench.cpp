@@ -346,8 +346,10 @@ struct Floor {
           cairo_stroke(cr);
           break;
         case Primitive::Kind::Image:
+          // Filled within its rectangle: a paint would composite the whole stage.
           cairo_set_source_surface(cr, p.image, 0, 0);
-          cairo_paint(cr);
+          cairo_rectangle(cr, 0, 0, p.w, p.h);
+          cairo_fill(cr);
           break;
       }
     }

@@ -148,14 +148,14 @@ Busiest busiestScreen(const std::shared_ptr<const platform::Library>& library) {
     platform::CairoRenderer renderer([](const std::string&) {});
     renderer.draw(b.runtime(), surface.get());
     std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 9; ++i) {
       auto t0 = std::chrono::steady_clock::now();
       renderer.draw(b.runtime(), surface.get());
       times.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(times.begin(), times.end());
-    if (times[2] > best.drawMs) best.drawMs = times[2], best.route = r;
+    if (times[4] > best.drawMs) best.drawMs = times[4], best.route = r;
   }
   return best;
 }

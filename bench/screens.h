@@ -51,7 +51,7 @@ std::vector<Route> everyScreen(const std::shared_ptr<const platform::Library>& l
 
 struct Busiest {
   Route route;
-  double drawMs = 0;  // median of whole drawings with the caches warm
+  double drawMs = 0;  // median of nine whole drawings with the caches warm
   std::size_t screens = 0;
 };
 // The screen whose whole drawing at kWidth x kHeight takes longest.

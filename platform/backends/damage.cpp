@@ -106,9 +106,14 @@ std::uint64_t lookOf(const Item& leaf, const Matrix& m, const ColorAdjust& t) {
                    t.greenOffset, t.blueOffset, t.alphaOffset})
     h.add(v);
   switch (leaf.kind()) {
-    case Item::Kind::Text:
-      h.add(static_cast<const TextItem&>(leaf).version());
+    case Item::Kind::Text: {
+      // The caret and the scrolling of a typing field are drawn as well.
+      const auto& text = static_cast<const TextItem&>(leaf);
+      h.add(text.version());
+      h.add(static_cast<std::uint64_t>(text.caret())), h.add(text.scrollX());
+      h.add(static_cast<std::uint64_t>(text.runtime().focus() == &text));
       break;
+    }
     case Item::Kind::Clip:
       for (const LineLayer::Segment& s : static_cast<const Clip&>(leaf).lines().segments()) {
         h.add(s.from.x), h.add(s.from.y), h.add(s.to.x), h.add(s.to.y);
