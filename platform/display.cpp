@@ -459,10 +459,8 @@ void Clip::go(int frame, bool play) {
     // Sent on before the frame it was made on has acted (by the action of a sibling made by the same
     // frame change): that frame acts first, once, and the entry is over, so that the loop over the new
     // children does not start this clip again.
-    std::uint64_t before = serial_;
     runEntry();
     if (runtime().discarded(*this)) return;
-    (void)before;
   }
   frame = std::clamp(frame, 1, frameCount());
   playing_ = play;

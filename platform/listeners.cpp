@@ -78,6 +78,12 @@ bool Listeners::runnable(const Listener& l) const {
   return !l.ownedApart || !runtime_.discarded(*l.owner.get());
 }
 
+bool Listeners::admit(const Listener& l) const {
+  if (!runnable(l)) return false;
+  if (watch_) watch_(*l.item.get(), l.ownedApart ? l.owner.get() : nullptr);
+  return true;
+}
+
 std::size_t Listeners::count(const Item* item, ListenerKind channel) const {
   const std::vector<Ref>* list = nullptr;
   if (global(channel)) {

@@ -74,6 +74,10 @@ class Listeners {
   std::vector<Ref> of(ListenerKind channel);
   // Whether the listener may run in the present dispatch.
   bool runnable(const Listener& listener) const;
+  // Whether it may run, told to the watch when it does: every run goes through here.
+  bool admit(const Listener& listener) const;
+  using Watch = std::function<void(const Item& item, const Item* owner)>;
+  void watch(Watch w) { watch_ = std::move(w); }
   // Listeners that are attached and whose item and owner are alive.
   std::size_t count(const Item* item, ListenerKind channel) const;
   bool has(const Item* item, ListenerKind channel, HandlerKey key) const;
@@ -92,6 +96,7 @@ class Listeners {
   }
 
   const Runtime& runtime_;
+  Watch watch_;
   std::unordered_map<const Item*, std::vector<Ref>> byItem_;
   std::vector<Ref> global_[3];
 };

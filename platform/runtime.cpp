@@ -118,7 +118,7 @@ void Runtime::tick() {
     }
   }
   for (const Listeners::Ref& l : listeners_.of(ListenerKind::EachFrame)) {
-    if (listeners_.runnable(*l)) std::get<std::function<void()>>(l->fn)();
+    if (listeners_.admit(*l)) std::get<std::function<void()>>(l->fn)();
   }
   tweens_.update(nowMs());
   runTimers();
@@ -142,6 +142,7 @@ Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function
   HandlerKey key;
   key.id[0] = id;
   Listeners::Ref timer = listeners_.attach(ListenerKind::Timer, owner, nullptr, key, std::move(tick));
+  if (!timer) return id;
   timer->timerId = id;
   timer->periodMs = std::max(periodMs, 1.0);
   timer->dueMs = nowMs() + timer->periodMs;
@@ -174,7 +175,7 @@ void Runtime::runTimers() {
     }
     if (!next) return;
     next->dueMs += next->periodMs;
-    std::get<std::function<void()>>(next->fn)();
+    if (listeners_.admit(*next)) std::get<std::function<void()>>(next->fn)();
   }
 }
 
@@ -195,7 +196,7 @@ bool Runtime::handCursorShown() const {
 
 void Runtime::runPointer(Item& item, const PointerInfo& info) {
   for (const Listeners::Ref& l : listeners_.on(item, kindOf(info.type))) {
-    if (listeners_.runnable(*l)) std::get<PointerHandler>(l->fn)(info);
+    if (listeners_.admit(*l)) std::get<PointerHandler>(l->fn)(info);
   }
 }
 
@@ -303,7 +304,7 @@ void Runtime::releaseEverywhere(Item* target) {
   DispatchScope scope(*this);
   Weak<Item> weakTarget = target ? target->weak<Item>() : Weak<Item>();
   for (const Listeners::Ref& l : listeners_.of(ListenerKind::ReleaseAnywhere)) {
-    if (listeners_.runnable(*l))
+    if (listeners_.admit(*l))
       std::get<PointerHandler>(l->fn)({PointerEvent::Release, weakTarget.get(), l->item.get(), pointer_});
   }
 }
@@ -385,7 +386,7 @@ void Runtime::setFocus(TextItem* field) {
 void Runtime::runFocus(TextItem& field, FocusEvent type) {
   Weak<TextItem> weak = field.weak<TextItem>();
   for (const Listeners::Ref& l : listeners_.on(field, kindOf(type))) {
-    if (weak && listeners_.runnable(*l)) std::get<FocusHandler>(l->fn)({type, weak.get()});
+    if (weak && listeners_.admit(*l)) std::get<FocusHandler>(l->fn)({type, weak.get()});
   }
 }
 

@@ -130,6 +130,9 @@ class Runtime {
   // Whether the item, or the clip it hangs in, waits to be destroyed at the end of the dispatch.
   bool discarded(const Item& item) const;
   std::uint64_t nextItemId() { return ++itemIds_; }
+  // Called before every listener runs, with the item it is attached to and its owner when that is
+  // another item: for tests of what may run.
+  void watchListeners(Listeners::Watch watch) { listeners_.watch(std::move(watch)); }
   // Counts the dispatches; the present one while one runs.
   std::uint64_t dispatchSerial() const { return dispatchSerial_; }
 

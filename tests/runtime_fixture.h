@@ -14,12 +14,11 @@
 
 namespace platform::testing {
 
-inline Placement clipItem(std::string name, std::string symbol, int first, int last, double x = 0,
-                          double y = 0) {
+// An item of any kind standing on frames first..last at (x, y).
+inline Placement placed(Placement::Kind kind, std::string name, int first, int last, double x, double y) {
   Placement p;
-  p.kind = Placement::Kind::Clip;
+  p.kind = kind;
   p.name = std::move(name);
-  p.symbol = std::move(symbol);
   p.firstFrame = first;
   p.lastFrame = last;
   Keyframe k;
@@ -30,20 +29,19 @@ inline Placement clipItem(std::string name, std::string symbol, int first, int l
   return p;
 }
 
+inline Placement clipItem(std::string name, std::string symbol, int first, int last, double x = 0,
+                          double y = 0) {
+  Placement p = placed(Placement::Kind::Clip, std::move(name), first, last, x, y);
+  p.symbol = std::move(symbol);
+  return p;
+}
+
 inline Placement box(double x, double y, double w, double h, int first = 1, int last = 1) {
-  Placement p;
-  p.kind = Placement::Kind::Shape;
+  Placement p = placed(Placement::Kind::Shape, "", first, last, x, y);
   p.shape.kind = ShapeDef::Kind::Rect;
   p.shape.w = w;
   p.shape.h = h;
   p.shape.fill = Color{0.5, 0.5, 0.5, 1};
-  p.firstFrame = first;
-  p.lastFrame = last;
-  Keyframe k;
-  k.frame = first;
-  k.placing.x = x;
-  k.placing.y = y;
-  p.keys = {k};
   return p;
 }
 

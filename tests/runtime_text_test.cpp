@@ -15,9 +15,7 @@ namespace {
 constexpr double kAdvance = 9.6;
 
 Placement textField(std::string name, double x, double y, double w, int maxChars, bool editable = true) {
-  Placement p = box(x, y, w, 24);
-  p.kind = Placement::Kind::Text;
-  p.name = std::move(name);
+  Placement p = placed(Placement::Kind::Text, std::move(name), 1, 1, x, y);
   p.text.w = w;
   p.text.h = 24;
   p.text.size = 16;

@@ -40,8 +40,7 @@ StageFit StageFit::of(double stageWidth, double stageHeight, int surfaceWidth, i
 
 namespace {
 
-// Text stands this far inside its field's box, as in the artwork tools.
-constexpr double kGutter = 2;
+constexpr double kGutter = kTextGutter;
 // Largest side of a picture rasterised from SVG; beyond it the raster is scaled up.
 constexpr int kMaxRaster = 4096;
 
@@ -449,17 +448,36 @@ struct CairoRenderer::Impl {
       cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
     }
-    if (item.text().empty()) return;
+    bool caret = item.runtime().focus() == &item;
+    if (item.text().empty() && !caret) return;
     Layout& entry = layoutFor(item);
-    if (entry.overflows) {
+    // A field scrolled to keep its caret in view starts left of its box.
+    double dx = item.scrollX() > 0 ? kGutter - item.scrollX() : entry.dx;
+    bool clip = entry.overflows || item.scrollX() > 0;
+    if (clip) {
       cairo_save(cr);
       cairo_rectangle(cr, 0, 0, def.w, def.h);
       cairo_clip(cr);
     }
-    cairo_move_to(cr, entry.dx, entry.dy);
     setColor(cr, t.apply(def.color));
-    pango_cairo_show_layout(cr, entry.layout.get());
-    if (entry.overflows) cairo_restore(cr);
+    if (!item.text().empty()) {
+      cairo_move_to(cr, dx, entry.dy);
+      pango_cairo_show_layout(cr, entry.layout.get());
+    }
+    if (caret) drawCaret(item, entry, dx);
+    if (clip) cairo_restore(cr);
+  }
+
+  // A thin upright bar in the text's colour (already the source) where the next character goes.
+  void drawCaret(const TextItem& item, const Layout& entry, double dx) {
+    PangoRectangle at;
+    int index = static_cast<int>(std::min(item.caret(), item.text().size()));
+    pango_layout_index_to_pos(entry.layout.get(), index, &at);
+    double x = dx + static_cast<double>(at.x) / PANGO_SCALE;
+    double y = entry.dy + static_cast<double>(at.y) / PANGO_SCALE;
+    double h = std::max(static_cast<double>(at.height) / PANGO_SCALE, item.def().size);
+    cairo_rectangle(cr, std::min(x, item.def().w - 1), y, 1, h);
+    cairo_fill(cr);
   }
 
   void drawLines(const LineLayer& lines, const Matrix& m, const ColorAdjust& t) {
@@ -632,6 +650,21 @@ PictureSize CairoRenderer::pictureSizes(const Runtime& runtime) {
     impl_->runtime = &runtime;
     return impl_->pictureSize(def);
   };
+}
+
+std::vector<double> CairoRenderer::caretStops(const TextDef& def, std::string_view text) const {
+  TextDef line = def;
+  line.multiline = false;
+  LayoutPtr layout = impl_->makeLayout(line, std::string(text));
+  std::vector<double> stops;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    PangoRectangle at;
+    pango_layout_index_to_pos(layout.get(), static_cast<int>(i), &at);
+    double x = static_cast<double>(at.x) / PANGO_SCALE;
+    stops.push_back(stops.empty() ? x : std::max(x, stops.back()));
+  }
+  return stops;
 }
 
 std::size_t CairoRenderer::cachedLayouts() const {

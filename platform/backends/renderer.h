@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/backends/damage.h"
@@ -37,11 +39,11 @@ struct StageFit {
 // Draws a runtime's display tree with cairo, pango and librsvg, the whole of it or the damaged part.
 // Keeps what is costly to make between frames: text layouts per text item (until its text or box
 // changes, or the item is gone) and pictures per file (a file that cannot be read is traced once and
-// draws nothing).
-class CairoRenderer {
+// draws nothing). Measures text fields for the runtime's caret with the same layouts it draws.
+class CairoRenderer : public TextMetrics {
  public:
   explicit CairoRenderer(TraceSink trace = stderrTrace());
-  ~CairoRenderer();
+  ~CairoRenderer() override;
   CairoRenderer(const CairoRenderer&) = delete;
   CairoRenderer& operator=(const CairoRenderer&) = delete;
 
@@ -57,6 +59,8 @@ class CairoRenderer {
 
   // The natural sizes of the runtime's pictures, for the damage of those placed without a size.
   PictureSize pictureSizes(const Runtime& runtime);
+
+  std::vector<double> caretStops(const TextDef& def, std::string_view text) const override;
 
   std::size_t cachedLayouts() const;
   std::size_t cachedPictures() const;

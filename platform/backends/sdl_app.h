@@ -34,6 +34,7 @@ class SdlWindow {
   int pixelHeight() const { return pixelHeight_; }
   // A point of a mouse event on the stage.
   Point toStage(Point window, const Library& library) const;
+  Point toWindow(Point stage, const Library& library) const;
   // Draws what changed in the runtime since the last present and sends those rectangles to the screen;
   // `exposed` sends the whole picture again (the screen lost it). Returns whether anything was drawn.
   bool present(const Runtime& runtime, CairoRenderer& renderer, bool exposed = false);
