@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
   }
 
   platform::LoadResult loaded = artwork.get();
+  // The artwork's parse tree, freed by now, is given back to the system rather than kept by the loading
+  // thread's heap: about 11 MB less for as long as the book runs.
+  malloc_trim(0);
   if (!loaded) {
     std::cerr << "book: " << loaded.error << "\n";
     return 1;
