@@ -137,12 +137,13 @@ std::vector<Route> everyScreen(const std::shared_ptr<const platform::Library>& l
   return screens;
 }
 
-Busiest busiestScreen(const std::shared_ptr<const platform::Library>& library) {
+Busiest busiestScreen(const std::shared_ptr<const platform::Library>& library, bool turnable) {
   Busiest best;
   platform::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
   const std::vector<Route> screens = everyScreen(library);
   best.screens = screens.size();
   for (const Route& r : screens) {
+    if (turnable && (r.part < 0 || r.subNexts > 0)) continue;
     Book b(library);
     if (!follow(b, r)) continue;
     platform::CairoRenderer renderer([](const std::string&) {});
@@ -155,7 +156,8 @@ Busiest busiestScreen(const std::shared_ptr<const platform::Library>& library) {
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(times.begin(), times.end());
-    if (times[4] > best.drawMs) best.drawMs = times[4], best.route = r;
+    // The quickest of the nine: what the machine's other load adds only ever slows a drawing down.
+    if (times[0] > best.drawMs) best.drawMs = times[0], best.route = r;
   }
   return best;
 }

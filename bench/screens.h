@@ -51,11 +51,12 @@ std::vector<Route> everyScreen(const std::shared_ptr<const platform::Library>& l
 
 struct Busiest {
   Route route;
-  double drawMs = 0;  // median of nine whole drawings with the caches warm
+  double drawMs = 0;  // the quickest of nine whole drawings with the caches warm
   std::size_t screens = 0;
 };
-// The screen whose whole drawing at kWidth x kHeight takes longest.
-Busiest busiestScreen(const std::shared_ptr<const platform::Library>& library);
+// The screen whose whole drawing at kWidth x kHeight takes longest; with `turnable`, of those that a
+// turn of the lesson pager reaches (no sub-page past the first).
+Busiest busiestScreen(const std::shared_ptr<const platform::Library>& library, bool turnable = false);
 
 // The stage point at which the pointer reaches an item, as Headless finds it, on a screen of
 // `width` x `height` pixels.

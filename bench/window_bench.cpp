@@ -1,13 +1,16 @@
 // One frame as it reaches the screen: the runtime's tick, the drawing of what changed and its present
-// into a real window (SDL's window surface, shared with the X server), on the busiest screen of the book
-// (the one whose whole drawing takes longest, of every page and sub-page). Three kinds of frame: a page
-// turn (the pager's arrow clicked, the page drawn anew), one button lighting up (a control of the page
-// shown on its frame 2, and back), and an idle tick. Runs where DISPLAY names an X server (Xvfb at
-// 1920x1080 for the figures); skipped otherwise.
+// into a real window (SDL's window surface, shared with the X server), on the busiest page of the book
+// (the one whose whole drawing takes longest, of every page that the lesson pagers turn to). Three kinds
+// of frame: a page turn (the pager's arrow clicked, the page drawn anew), one button lighting up (a
+// control of the page shown on its frame 2, and back), and an idle tick. The page turn is measured as a
+// full-screen change: the whole window drawn and sent, as for a page that shares nothing with the one
+// before (where pages share their background, less is drawn). Runs where DISPLAY names an X server (Xvfb
+// at 1920x1080 for the figures); skipped otherwise.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -50,18 +53,18 @@ struct Screen {
         made.error = "DISPLAY is not set: no real window to present in";
         return made;
       }
-      made.busiest = bench::busiestScreen(bench::programLibrary());
+      // A page turn is a full-screen change only on a page that the lesson pager turns to.
+      made.busiest = bench::busiestScreen(bench::programLibrary(), true);
       made.book = std::make_unique<bench::Book>(bench::programLibrary());
       bench::follow(*made.book, made.busiest.route);
       made.window = platform::SdlWindow::open("window_bench", nullptr, made.error);
       if (!made.window) return made;
       made.renderer = std::make_unique<platform::CairoRenderer>([](const std::string&) {});
       made.renderer->warmUp();
-      std::string next = made.busiest.route.subNexts > 0 ? bench::subPagerNext(*made.book)
-                                                         : std::string("book/exer/loader/loader/next_mc");
+      std::string next = "book/exer/loader/loader/next_mc";
       std::string prev = next.substr(0, next.rfind('/')) + "/back_mc";
       // The last page has no next page: it turns back first.
-      bool last = made.busiest.route.subNexts == 0 && made.book->headless->clip("book/exer/loader/loader") &&
+      bool last = made.book->headless->clip("book/exer/loader/loader") &&
                   made.book->headless->clip("book/exer/loader/loader")->currentFrame() ==
                       made.book->headless->clip("book/exer/loader/loader")->frameCount();
       made.away = last ? prev : next;
@@ -102,22 +105,34 @@ void BM_FramePageTurn(benchmark::State& state) {
   Screen& s = Screen::get();
   if (s.skip(state)) return;
   platform::Headless& h = *s.book->headless;
-  double share = 0;
+  double share = 0, advance = 0, present = 0;
   bool away = true;
   for (auto _ : state) {
     state.PauseTiming();
     s.settle();
     state.ResumeTiming();
+    // As a page that shares nothing with the one before: the whole screen is drawn and sent.
+    s.window->redrawAll();
+    auto t0 = std::chrono::steady_clock::now();
     h.click(away ? s.away : s.back);
-    s.frame();
+    s.book->runtime().tick();
+    auto t1 = std::chrono::steady_clock::now();
+    s.window->present(s.book->runtime(), *s.renderer);
+    auto t2 = std::chrono::steady_clock::now();
     state.PauseTiming();
+    advance += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    present += std::chrono::duration<double, std::milli>(t2 - t1).count();
     share += regionShare(*s.window);
     away = !away;
     state.ResumeTiming();
   }
   // Ends on the busiest page.
   if (!away) h.click(s.back), s.settle();
-  state.counters["drawn_share"] = share / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["drawn_share"] = share / n;
+  // The click and the tick that build the new page; the damage, its drawing and its present.
+  state.counters["advance_ms"] = advance / n;
+  state.counters["draw_present_ms"] = present / n;
   state.SetLabel(s.label());
 }
 

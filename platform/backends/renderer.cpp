@@ -171,8 +171,16 @@ struct CairoRenderer::Impl {
     // never shows an old text.
     std::string text;
     TextDef def;
-    LayoutPtr layout;
+    std::shared_ptr<PangoLayout> layout;
     double dx = 0, dy = 0;  // where the layout stands in the box
+    bool overflows = false;
+    std::uint64_t usedFrame = 0;
+  };
+  // A layout by its text and font, shared by every text item that shows them: a page shown again, or a
+  // text that many pages repeat, is not laid out again.
+  struct Shaped {
+    std::shared_ptr<PangoLayout> layout;
+    double dx = 0, dy = 0;
     bool overflows = false;
     std::uint64_t usedFrame = 0;
   };
@@ -190,6 +198,7 @@ struct CairoRenderer::Impl {
   TraceSink trace;
   PangoContext* context = nullptr;
   std::unordered_map<LayoutKey, Layout, LayoutKeyHash> layouts;
+  std::unordered_map<std::string, Shaped> shaped;
   std::map<std::string, Picture, std::less<>> pictures;
   std::map<std::tuple<std::string, int, int>, Raster> rasters;
   std::uint64_t frame = 0;
@@ -205,6 +214,7 @@ struct CairoRenderer::Impl {
   explicit Impl(TraceSink t) : trace(std::move(t)) { context = newTextContext(); }
   ~Impl() {
     layouts.clear();
+    shaped.clear();
     g_object_unref(context);
   }
 
@@ -238,7 +248,27 @@ struct CairoRenderer::Impl {
     entry.version = item.version();
     entry.text = item.text();
     entry.def = def;
-    entry.layout = makeLayout(def, entry.text);
+    const Shaped& shape = shapedFor(def, entry.text);
+    entry.layout = shape.layout;
+    entry.dx = shape.dx, entry.dy = shape.dy, entry.overflows = shape.overflows;
+    return entry;
+  }
+
+  const Shaped& shapedFor(const TextDef& def, const std::string& text) {
+    std::string key = def.font;
+    key += '\0';
+    for (double v : {def.size, def.w, def.h}) {
+      char bits[sizeof v];
+      std::memcpy(bits, &v, sizeof v);
+      key.append(bits, sizeof v);
+    }
+    key += static_cast<char>(def.bold), key += static_cast<char>(def.align),
+        key += static_cast<char>(def.multiline);
+    key += text;
+    Shaped& entry = shaped[key];
+    entry.usedFrame = frame;
+    if (entry.layout) return entry;
+    entry.layout = std::shared_ptr<PangoLayout>(makeLayout(def, text).release(), GObjectUnref());
     PangoLayout* layout = entry.layout.get();
     double inner = std::max(def.w - 2 * kGutter, 1.0);
     if (def.multiline) {
@@ -562,6 +592,12 @@ struct CairoRenderer::Impl {
 
   void prune() {
     std::erase_if(layouts, [&](const auto& e) { return e.second.usedFrame != frame; });
+    // Shared layouts go once no item has shown them for a while.
+    constexpr std::uint64_t kKeepShaped = 240;
+    for (auto it = shaped.begin(); it != shaped.end();) {
+      if (it->second.layout.use_count() > 1) it->second.usedFrame = frame;
+      it = frame - it->second.usedFrame > kKeepShaped ? shaped.erase(it) : std::next(it);
+    }
     std::erase_if(rasters, [&](const auto& e) { return e.second.usedFrame != frame; });
   }
 };

@@ -40,6 +40,8 @@ class SdlWindow {
   bool present(const Runtime& runtime, CairoRenderer& renderer, bool exposed = false);
   // What the last present drew and sent.
   const Region& lastRegion() const { return lastRegion_; }
+  // The next present draws and sends the whole window.
+  void redrawAll() { damage_.invalidate(); }
   void setHandCursor(bool hand);
 
  private:
