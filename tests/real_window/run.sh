@@ -130,6 +130,54 @@ sleep 1.2
 shot home
 awk -v d="$(differ menu home)" 'BEGIN { exit !(d < 0.05) }' || fail "home did not bring the unit menu back ($(differ menu home))"
 
+# Line matching (unit 3 part B, the exercise on page 19): an item dragged with the real pointer pulls a
+# green line from its start point, and the line stays when the item snaps onto its target.
+# True when a pixel of the line's green lies within 3 pixels of (X, Y) in the screenshot.
+line_near() {
+  convert "$work/$1.png" -crop 7x7+$(($2 - 3))+$(($3 - 3)) +repage txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 < 120 && $4 > 160 && $5 < 90 { found = 1 } END { exit !found }'
+}
+# The points at 20 %, 40 % and 60 % of the way from (X0, Y0) to (X1, Y1) are on the line (the item
+# and the target, drawn over the line, hide its far end).
+line_between() {
+  local shot=$1 x0=$2 y0=$3 x1=$4 y1=$5 f
+  for f in 2 4 6; do
+    line_near "$shot" $((x0 + (x1 - x0) * f / 10)) $((y0 + (y1 - y0) * f / 10)) ||
+      fail "$shot: no line at $((f * 10)) % of the way from ($x0, $y0) to ($x1, $y1)"
+  done
+}
+read -r ux uy < <(where "AppShell@2/book@1/index/btn2")
+step line_unit "$ux" "$uy" "the unit title" "sound: play AllUn/un1/sounds/btn3.mp3"
+read -r bx by < <(where "Tab3_1@1/btn1")
+clickat "$bx" "$by"
+expect_trace "sound: play AllUn/un3/sounds/part2.mp3"
+read -r sx sy < <(where "Unit3_B@1/btn2")
+clickat "$sx" "$sy"
+expect_trace "page: Unit3_B frame 10"
+read -r nx ny < <(where "Unit3_B@10/next_mc")
+for _ in $(seq 11 19); do clickat "$nx" "$ny"; done
+expect_trace "page: Unit3_B frame 19"
+expect_trace "sound: play contents/mainScenes/units/unit3/sounds/sound/word9.mp3"
+read -r hx hy < <(where "Unit3_B@19/exercise/drag0")
+read -r tx ty < <(where "Unit3_B@19/exercise/drop0")
+move "$hx" "$hy"
+xdotool mousedown 1
+for i in 1 2 3 4 5; do move $((hx + 60 * i)) $((hy + 12 * i)); done
+sleep 0.3
+shot line_drag
+line_between line_drag "$hx" "$hy" $((hx + 300)) $((hy + 60))
+line_near line_drag $((hx + 100)) $((hy + 60)) && fail "line_drag: green where no line runs"
+move "$tx" "$ty"
+xdotool mouseup 1
+sleep 0.4
+shot line_placed
+line_between line_placed "$hx" "$hy" "$tx" "$ty"
+read -r hx hy < <(where "Book_data0/home_btn")
+clickat "$hx" "$hy"
+expect_trace "sound: stop all"
+move 5 790
+sleep 1.2
+
 # Exercises with real clicks and typing: unit 4 part A, where a choice exercise stands on page 3 and a
 # typing exercise on page 15.
 # How far two screenshots differ inside a box: X Y W H.
@@ -137,6 +185,14 @@ differ_in() {
   convert "$work/$1.png" -crop "$5x$6+$3+$4" +repage "$work/crop1.png"
   convert "$work/$2.png" -crop "$5x$6+$3+$4" +repage "$work/crop2.png"
   compare -metric RMSE "$work/crop1.png" "$work/crop2.png" null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'
+}
+# Fails unless two screenshots differ inside a box by more than MIN (with a negative MIN: by less).
+# usage: changed_in A B X Y W H MIN WHAT
+changed_in() {
+  local d
+  # compare exits 1 when the pictures differ.
+  d=$(differ_in "$1" "$2" "$3" "$4" "$5" "$6") || true
+  awk -v d="$d" -v m="$7" 'BEGIN { exit !(m >= 0 ? d > m : d < -m) }' || fail "$8 ($d)"
 }
 # A click that must bring trace lines (and no sound).
 act() {
@@ -149,6 +205,17 @@ act() {
 # from there.
 panel_x=860
 panel_y=300
+# A click on Check: its trace lines, the panel's sound heard, the panel on the screen.
+# usage: check_step SHOT BEFORE X Y WHAT TRACE...
+check_step() {
+  local name=$1 before=$2 x=$3 y=$4 what=$5 at
+  shift 5
+  at=$(mark)
+  act "$x" "$y" "$@"
+  heard_since "$at" "$what"
+  shot "$name"
+  changed_in "$before" "$name" $panel_x $panel_y 380 220 0.05 "$what: the panel does not show"
+}
 read -r u4x u4y < <(where "AppShell@2/book@1/index/btn3")
 step unit4 "$u4x" "$u4y" "the title of unit 4" "sound: play AllUn/un1/sounds/btn4.mp3"
 read -r p4x p4y < <(where "Tab4_1@1/btn0")
@@ -168,27 +235,16 @@ for c in ch12 ch22 ch31 ch41 ch52; do
 done
 shot choice_picked
 read -r c1x c1y < <(where "$choice/ch12")
-awk -v d="$(differ_in choice_fresh choice_picked $((c1x - 60)) $((c1y - 15)) 120 30)" 'BEGIN { exit !(d > 0.05) }' ||
-  fail "the mark of row 1 does not show"
+changed_in choice_fresh choice_picked $((c1x - 60)) $((c1y - 15)) 120 30 0.05 "the mark of row 1 does not show"
 read -r kx ky < <(where "$choice/checkBtn")
-at=$(mark)
-act "$kx" "$ky" "check: ChoiceExercise InputExecopy23_136 wrong, wrong panel on frame 2" \
-  "sound: play AllUn/effect/false.mp3"
-heard_since "$at" "the wrong sound"
-shot choice_wrong
-awk -v d="$(differ_in choice_picked choice_wrong $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
-  fail "the wrong panel does not show"
-awk -v d="$(differ_in choice_fresh choice_wrong $((c1x - 60)) $((c1y - 15)) 120 30)" 'BEGIN { exit !(d < 0.02) }' ||
-  fail "the wrong row's mark is still shown"
+check_step choice_wrong choice_picked "$kx" "$ky" "the wrong answer" \
+  "check: ChoiceExercise InputExecopy23_136 wrong, wrong panel on frame 2" "sound: play AllUn/effect/false.mp3"
+changed_in choice_fresh choice_wrong $((c1x - 60)) $((c1y - 15)) 120 30 -0.02 "the wrong row's mark is still shown"
 clickat $((panel_x + wx)) $((panel_y + wy))
 read -r cx cy < <(where "$choice/ch11")
 clickat "$cx" "$cy"
-at=$(mark)
-act "$kx" "$ky" "check: ChoiceExercise InputExecopy23_136 right" "sound: play AllUn/effect/true.mp3"
-heard_since "$at" "the right sound"
-shot choice_right
-awk -v d="$(differ_in choice_wrong choice_right $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
-  fail "the right panel does not show"
+check_step choice_right choice_wrong "$kx" "$ky" "the right answer" \
+  "check: ChoiceExercise InputExecopy23_136 right" "sound: play AllUn/effect/true.mp3"
 clickat $((panel_x + gx)) $((panel_y + gy))
 
 # A typing exercise with the real keyboard: section 3 (page 9), then on to page 15.
@@ -209,12 +265,9 @@ for k in 0 1 2 3; do
   sleep 0.2
 done
 shot typing_typed
-awk -v d="$(differ_in typing_fresh typing_typed $((f0x - 150)) $((f0y - 20)) 300 250)" 'BEGIN { exit !(d > 0.01) }' ||
-  fail "the typed text does not show"
-at=$(mark)
-act "$kx" "$ky" "check: TypingExercise InputExecopy29_231 wrong, wrong panel on frame 2" \
-  "sound: play AllUn/effect/false.mp3"
-heard_since "$at" "the wrong sound of the typing exercise"
+changed_in typing_fresh typing_typed $((f0x - 150)) $((f0y - 20)) 300 250 0.01 "the typed text does not show"
+check_step typing_wrong typing_typed "$kx" "$ky" "the wrong typed answer" \
+  "check: TypingExercise InputExecopy29_231 wrong, wrong panel on frame 2" "sound: play AllUn/effect/false.mp3"
 clickat $((panel_x + wx)) $((panel_y + wy))
 # The wrong field was emptied: type into it again, mending a slip with Backspace.
 read -r fx fy < <(where "$typing/inPut3")
@@ -222,12 +275,8 @@ clickat "$fx" "$fy"
 xdotool type --delay 60 "sq"
 xdotool key BackSpace
 sleep 0.2
-at=$(mark)
-act "$kx" "$ky" "check: TypingExercise InputExecopy29_231 right" "sound: play AllUn/effect/true.mp3"
-heard_since "$at" "the right sound of the typing exercise"
-shot typing_right
-awk -v d="$(differ_in typing_typed typing_right $panel_x $panel_y 380 220)" 'BEGIN { exit !(d > 0.05) }' ||
-  fail "the right panel of the typing exercise does not show"
+check_step typing_right typing_typed "$kx" "$ky" "the right typed answer" \
+  "check: TypingExercise InputExecopy29_231 right" "sound: play AllUn/effect/true.mp3"
 clickat $((panel_x + gx)) $((panel_y + gy))
 
 read -r hx hy < <(where "Book_data0/home_btn")
@@ -298,4 +347,4 @@ for _ in $(seq 1 50); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; do
 if kill -0 "$book_pid" 2>/dev/null; then fail "yes did not quit"; fi
 wait "$book_pid" || fail "the book ended with an error"
 book_pid=""
-echo "real window: intro, unit, part, two pages, home, a choice, a typing and a drag exercise and exit work; RMS level $level"
+echo "real window: intro, unit, part, two pages, home, a line drawn by dragging, a choice, a typing and a drag exercise and exit work; RMS level $level"
