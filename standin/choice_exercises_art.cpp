@@ -69,7 +69,7 @@ class Sheet {
     double at = 122;
     at += lines(question, at, 20, 26, rgb(0x8a3a00));
     at += 4 + lines(instruction, at + 4, 18, 23, rgb(0x404040));
-    return at + 8;
+    return at + 18;
   }
   // Words wrapped at a size into the sheet's width, from `top`; returns the height they take.
   double lines(const std::string& text, double top, double size, double lineHeight, Color colour) {
@@ -188,7 +188,7 @@ void addChoiceExercise(Library& library, SoundList& sounds, const ChoiceRow& row
     sheet.note("Row " + std::to_string(r), at.x, at.y + (choiceH - 24) / 2, labelW, 24, 18);
   }
   // Marks go in above this many children; the sheet's own drawing lies beneath them.
-  sheet.fillTo(std::max(10, row.markDepth), top - 6);
+  sheet.fillTo(std::max(10, row.markDepth), top - 9);
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= row.numOfChoices; ++c) {
       std::string rc = std::to_string(r) + std::to_string(c);

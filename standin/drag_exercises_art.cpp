@@ -43,7 +43,7 @@ struct Sizes {
 constexpr Sizes kSizes[] = {
     {190, 80, 176, 54, 18, 16},
     {160, 78, 148, 52, 18, 12},
-    {118, 76, 112, 50, 18, 8},
+    {126, 76, 122, 50, 18, 8},
 };
 
 std::vector<platform::Point> slots(const Region& r, double w, double h, double gap) {

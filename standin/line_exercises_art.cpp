@@ -24,7 +24,7 @@ constexpr double kTop = 112, kBottom = 640;  // centres of the first and last ro
 constexpr double kItemW = 190, kItemH = 40;
 constexpr double kTargetW = 200, kTargetH = 50;
 constexpr double kSharedTargetH = 110;
-constexpr double kReadX = 150, kReadY = 420;
+constexpr double kReadX = 150, kReadY = 440;
 constexpr double kCheckX = 1170, kCheckY = 600, kAgainY = 670;
 
 // Where the item column and the target column stand; the colouring exercise leaves room on the right.
@@ -105,7 +105,8 @@ void makeReadButton(Library& library) {
   b.stopOn(1).stopOn(kFrames);
   for (int f = 1; f <= kFrames; ++f) {
     double grow = f == 1 || f == kFrames ? 0 : 6 * (f % 4);
-    b.ellipse(-34 - grow, -34 - grow, 68 + 2 * grow, 68 + 2 * grow, rgb(f == 1 ? 0x3b7dd8 : 0xf0a020), f, f);
+    b.ellipse(-50 - grow, -50 - grow, 100 + 2 * grow, 100 + 2 * grow, rgb(f == 1 ? 0x3b7dd8 : 0xf0a020), f,
+              f);
   }
   b.text("Question", -50, -13, 100, 26, 18, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
 }
