@@ -150,7 +150,8 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
 
   // The lowest children, beneath the line layers.
   b.roundRect(X(20), Y(84), 1240, 632, 16, rgb(0xfbfaf4));
-  Placement& title = b.text("Line matching \xc2\xb7 " + part(row.unitPart), X(40), Y(100), 340, 44, 22, kInk);
+  Placement& title =
+      b.text(capitalised(part(row.unitPart)) + " \xc2\xb7 Lines", X(40), Y(100), 300, 44, 22, kInk);
   title.text.bold = true;
   std::string how = "Drag each card onto the box its label names: a line follows it from where it started. ";
   if (row.judging == book::LineJudging::AcceptedLists && !row.palette)
@@ -162,7 +163,7 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
   how += "Then click Check.";
   if (row.palette) how += " Colour the pictures: click a colour, then a picture.";
   if (row.question) how += " The round button reads the question.";
-  b.text(how, X(40), Y(146), 340, 210, 18, rgb(0x404040));
+  b.text(how, X(40), Y(146), 300, 210, 18, rgb(0x404040));
   if (row.layerDepth > 3) {
     // Three more children beneath the lines: a rule, a margin and a note.
     b.rect(X(40), Y(362), 340, 2, rgb(0xc8c0a8));
