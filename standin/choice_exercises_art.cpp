@@ -110,7 +110,7 @@ class Sheet {
   int unnamed_ = 0;
 };
 
-// "row 1: choice 1; rows 2 to 4: choice 2" from "1222".
+// "row 1: choice 1; rows 2 to 4: choice 2" from "1222", "rows 1 and 2: choice 2" from "22".
 std::string answerText(const ChoiceRow& row) {
   std::string out;
   std::string ans = row.rightAns;
@@ -120,7 +120,8 @@ std::string answerText(const ChoiceRow& row) {
       ++end;
     if (!out.empty()) out += "; ";
     out += end == r ? "row " + std::to_string(r + 1)
-                    : "rows " + std::to_string(r + 1) + " to " + std::to_string(end + 1);
+                    : "rows " + std::to_string(r + 1) + (end == r + 1 ? " and " : " to ") +
+                          std::to_string(end + 1);
     out += ": choice " + std::string(1, ans[r]);
     r = end + 1;
   }
@@ -204,7 +205,7 @@ void addChoiceExercise(Library& library, SoundList& sounds, const ChoiceRow& row
   }
   sheet.buttons();
   sheet.place();
-  sheet.speak(sounds, "pick one choice in each row. " + answerText(row) + ".");
+  sheet.speak(sounds, "pick one choice in each row. Right: " + answerText(row) + ".");
 }
 
 void addMultiSelectExercise(Library& library, const MultiSelectRow& row) {

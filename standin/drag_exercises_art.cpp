@@ -94,7 +94,7 @@ std::string cardTarget(const DragRow& row, std::size_t position) {
 std::string instructions(const DragRow& row) {
   switch (row.mode) {
     case DragMode::singleTarget:
-      return "Drag each card onto the box of its own number, then click Check.";
+      return "Drag each card onto the box its label names, then click Check.";
     case DragMode::alternativeTargets:
       return "Drag each card onto one of the boxes its label names; a card marked \"any box\" may go "
              "anywhere. Then click Check.";
