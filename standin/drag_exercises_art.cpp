@@ -149,6 +149,16 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
   if (boxSlots.size() < targets.size() || cardSlots.size() < row.DragArr.size())
     throw std::logic_error("stand-in: the boxes and cards of " + symbol + " do not fit");
 
+  // The cards' rows stand halfway down the space that the boxes leave free, so that a pupil sees at a
+  // glance which are the cards and which the boxes; they never come nearer the boxes than their band.
+  double boxBottom = 0, cardsBottom = kCardBand.y;
+  for (std::size_t k = 0; k < targets.size(); ++k)
+    boxBottom = std::max(boxBottom, boxSlots[k].y + size->boxH);
+  for (std::size_t k = 0; k < row.DragArr.size(); ++k)
+    cardsBottom = std::max(cardsBottom, cardSlots[k].y + size->cardH);
+  const double cardsTop = boxBottom + (kAreaH - boxBottom - (cardsBottom - kCardBand.y)) / 2;
+  const double cardShift = std::max(0.0, cardsTop - kCardBand.y);
+
   const bool twoLooks = row.placedFrame != book::PlacedFrame::Off;
   const int frames = row.basics.startFrame;
   SymbolBuilder ex(library, symbol, frames);
@@ -192,7 +202,7 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
     // Cards wait in number order, whatever order the exercise searches them in.
     std::size_t slot =
         std::count_if(row.DragArr.begin(), row.DragArr.end(), [&](int n) { return n < number; });
-    ex.clip(name, card.def().name, X(cardSlots[slot].x), Y(cardSlots[slot].y));
+    ex.clip(name, card.def().name, X(cardSlots[slot].x), Y(cardSlots[slot].y + cardShift));
   }
 
   ex.clip("againBtn", "DragAgainButton", X(990), Y(36));
