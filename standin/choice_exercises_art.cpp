@@ -25,6 +25,7 @@ using platform::Point;
 using platform::TextDef;
 
 const Color kInk = rgb(0x202020);
+const Color kSheetColour = rgb(0xfbf8ef);
 // Every panel lands here on the page, to the right of the sheet, whatever the exercise's offset.
 constexpr Point kPanelOnPage{860, 300};
 // The sheet: the part of the page left of the panels.
@@ -61,7 +62,7 @@ class Sheet {
     std::string title = unitPartText(basics_.unitPart) + " \xc2\xb7 " + kind;
     if (basics_.question) title += " \xc2\xb7 question " + std::to_string(basics_.question);
     b_.roundRect(x(kSheetLeft), y(kSheetTop), kSheetRight - kSheetLeft, kSheetBottom - kSheetTop, 14,
-                 rgb(0xfbf8ef));
+                 kSheetColour);
     // The title leaves room on its right for the question button.
     Placement& t = b_.text(title, x(50), y(88), basics_.question ? 660 : 780, 28, 22, rgb(0x1d2b53));
     t.text.bold = true;
@@ -81,10 +82,11 @@ class Sheet {
     b_.text(text, x(px), y(py), w, h, size, kInk);
     ++unnamed_;
   }
-  // Thin rules under the instruction until the sheet has `count` unnamed children.
+  // Small patches of the sheet's own colour under the instruction until the sheet has `count` unnamed
+  // children: they keep the depth the marks go in at and draw nothing a pupil could take for a sign.
   void fillTo(int count, double py) {
     for (int i = 0; unnamed_ < count; ++i, ++unnamed_)
-      b_.rect(x(50 + 12 * i), y(py), 8, 2, rgb(0xd8d0b8));
+      b_.rect(x(50 + 12 * i), y(py), 8, 2, kSheetColour);
   }
   // Check and Again, and read0 where the exercise speaks its question.
   void buttons() {

@@ -86,9 +86,9 @@ std::string cardTarget(const DragRow& row, std::size_t position) {
   std::vector<int> accepted;
   for (const std::vector<int>& r : row.acceptedRows)
     accepted.push_back(r[position]);
-  std::string list = numberList(accepted);
-  bool several = list.find(' ') != std::string::npos;
-  return (several ? "\xe2\x86\x92 " : "\xe2\x86\x92 box ") + list;
+  // One box is named "box 5"; several are numbers alone ("1-6", "0, 1"), as the instructions say.
+  bool several = std::any_of(accepted.begin(), accepted.end(), [&](int n) { return n != accepted.front(); });
+  return (several ? "\xe2\x86\x92 " : "\xe2\x86\x92 box ") + numberList(accepted);
 }
 
 std::string instructions(const DragRow& row) {
