@@ -120,6 +120,12 @@ TEST_F(ChoiceBadInputTest, MissingChoicesAndTooFewChildrenForTheMarks) {
   EXPECT_EQ(traced("artwork: symbol \"InputExecopy14_142\" has no child clip \"ch21\" on frame 2"), 1u);
   EXPECT_EQ(tracedPart("\"InputExecopy14_142\" has 5 children, fewer than the mark depth 10"), 1u)
       << "traced once, however often the marks are made";
+  EXPECT_EQ(tracedPart("fewer than the mark depth"), 1u) << "one line for the exercise, not one per mark";
+  for (int r = 1; r <= 6; ++r) {
+    Clip* m = clip->clipByName("selector" + std::to_string(r));
+    ASSERT_NE(m, nullptr) << r;
+    EXPECT_EQ(clip->depthOf(*m), std::size_t(4 + r)) << "each mark on top of those before it";
+  }
 }
 
 TEST_F(ChoiceBadInputTest, NoReadButtonAndNoMarkSymbol) {

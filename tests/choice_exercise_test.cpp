@@ -191,17 +191,22 @@ TEST_F(ChoiceExerciseTest, TheSpokenQuestionStopsAtCheckAndAgainOnly) {
     ASSERT_NE(ex->feedBack(), nullptr);
     ASSERT_TRUE(book().click(kEx + "/feedBack/exitTry"));
     EXPECT_EQ(sound().heard(), std::vector<std::string>{q}) << "closing a panel does not stop it";
+    Clip* read0 = book().clip(kEx + "/read0");
+    ASSERT_TRUE(book().click(kEx + "/read0"));
     ASSERT_TRUE(again());
     EXPECT_TRUE(sound().heard().empty()) << "Again stopped the question";
-    Clip* read0 = book().clip(kEx + "/read0");
     EXPECT_TRUE(read0->handCursor());
+    EXPECT_TRUE(read0->playing()) << "Again leaves the button's animation running";
 
     // After a right check the choices are locked and read0 still speaks.
     for (int r = 1; r <= row.numOfQuestion; ++r)
       ASSERT_TRUE(pick(r, rightOf(row, r)));
     ASSERT_TRUE(check());
+    ASSERT_NE(ex->fullAnswer(), nullptr);
     ASSERT_TRUE(book().click(kEx + "/read0"));
     EXPECT_EQ(sound().heard(), std::vector<std::string>{q});
+    EXPECT_FALSE(ex->checkBtn()->handCursor()) << "read0 arms nothing after a right check";
+    EXPECT_FALSE(book().find(kEx + "/" + ch(1, 1))->takesPointer()) << "the choices stay locked";
   }
   EXPECT_EQ(spoken, 6);
 }

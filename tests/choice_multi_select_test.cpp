@@ -87,6 +87,9 @@ TEST_F(MultiSelectTest, EveryInstanceAcceptsExactlyItsRightItems) {
       EXPECT_FALSE(item("ch" + std::to_string(i))->takesPointer()) << "locked";
     EXPECT_FALSE(toggle(right[0])) << "a locked item takes no click";
     EXPECT_EQ(sorted(marked(row)), sorted(right));
+    ASSERT_TRUE(book().click(kEx + "/fullAnswer/exitTry"));
+    EXPECT_FALSE(item(right[0])->takesPointer()) << "closing the panel unlocks nothing";
+    EXPECT_FALSE(ex->checkBtn()->handCursor());
 
     // Again: every sound stops, everything unmarked and live, Check waits for a toggle.
     ASSERT_TRUE(book().click(kEx + "/againBtn"));

@@ -38,8 +38,17 @@ class DragExerciseTest : public BookTest {
       ADD_FAILURE() << row.symbol << " has not started";
       return false;
     }
+    EXPECT_EQ(ex_->currentFrame(), row.basics.startFrame) << "it holds on its start-up frame";
+    EXPECT_FALSE(ex_->playing());
     newlyPlayed();
     return true;
+  }
+  // A panel of the exercise's unit part, at its offset.
+  void expectPanel(const Clip* panel, const std::string& symbol, platform::Point at) {
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->symbolName(), symbol);
+    EXPECT_EQ(panel->x(), at.x);
+    EXPECT_EQ(panel->y(), at.y);
   }
   Clip& item(int n) { return *ex_->clipByName(book::itemName(n)); }
   Clip& target(int n) { return *ex_->clipByName(book::targetName(n)); }
@@ -108,6 +117,7 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedRight) {
     clickCheck();
     EXPECT_TRUE(traced("check: DragDropExercise " + mode(row) + " " + row.symbol + " right"));
     ASSERT_NE(exercise_->fullAnswer(), nullptr);
+    expectPanel(exercise_->fullAnswer(), row.basics.unitPart.rightPanel(), row.basics.rightOffset);
     EXPECT_EQ(exercise_->feedBack(), nullptr);
     for (int n : row.DragArr)
       EXPECT_FALSE(item(n).takesPointer()) << "locked: " << book::itemName(n);
@@ -134,8 +144,10 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedRight) {
     useAgain();
     for (std::size_t i = 0; i < row.DragArr.size(); ++i)
       EXPECT_TRUE(atHome(i)) << "home after Again";
-    for (int n : row.DragArr)
+    for (int n : row.DragArr) {
       EXPECT_TRUE(item(n).takesPointer());
+      EXPECT_EQ(item(n).currentFrame(), 1) << "the loose look after Again";
+    }
     if (row.mode == DragMode::targetTable) {
       EXPECT_NE(exercise_->fullAnswer(), nullptr) << "Again leaves the right panel open";
     } else {
@@ -174,6 +186,7 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedWrongThenStartedAgain) {
     EXPECT_TRUE(
         traced("check: DragDropExercise " + mode(row) + " " + row.symbol + " wrong, wrong panel on frame 2"));
     ASSERT_NE(exercise_->feedBack(), nullptr);
+    expectPanel(exercise_->feedBack(), row.basics.unitPart.wrongPanel(), row.basics.wrongOffset);
     EXPECT_EQ(exercise_->feedBack()->currentFrame(), 2);
     book().step();
     std::vector<std::string> played = newlyPlayed();
@@ -358,12 +371,35 @@ TEST_F(DragExerciseTest, TheQuestionButtonSpeaksAndArmsNothing) {
     place(row.DragArr[0], row.DragArr[1]);
     clickCheck();
     EXPECT_FALSE(stoppedAllSinceMark());
+    // The question cuts the wrong panel's sound; the panel stays open on its frame 2 and still closes.
+    book().step();
+    played = newlyPlayed();
+    EXPECT_EQ(std::count(played.begin(), played.end(), kFalse), 1);
+    ASSERT_TRUE(book().click(path("read0")));
+    EXPECT_TRUE(stoppedAllSinceMark());
+    EXPECT_EQ(newlyPlayed(), std::vector<std::string>{file});
+    ASSERT_NE(exercise_->feedBack(), nullptr);
+    EXPECT_EQ(exercise_->feedBack()->currentFrame(), 2);
+    ASSERT_TRUE(book().click(path("feedBack/exitTry")));
+    EXPECT_EQ(exercise_->feedBack(), nullptr);
     // A card let go over the question button goes home and asks for nothing.
     Clip& read0 = *ex_->clipByName("read0");
     newlyPlayed();
     ASSERT_TRUE(drag_test::dragTo(book(), item(row.DragArr[2]), {read0.x() - 20, read0.y() - 10}));
     EXPECT_TRUE(atHome(2));
     EXPECT_TRUE(newlyPlayed().empty());
+    // After a right check, with the items locked, and after Again, the button still speaks.
+    for (std::size_t i = 0; i < row.DragArr.size(); ++i)
+      place(row.DragArr[i], row.DropArr[i]);
+    clickCheck();
+    ASSERT_NE(exercise_->fullAnswer(), nullptr);
+    for (bool again : {false, true}) {
+      if (again) useAgain();
+      newlyPlayed();
+      ASSERT_TRUE(book().click(path("read0")));
+      EXPECT_EQ(newlyPlayed(), std::vector<std::string>{file})
+          << (again ? "after Again" : "after a right check");
+    }
   }
 }
 

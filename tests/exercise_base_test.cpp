@@ -347,4 +347,20 @@ TEST_F(ExerciseBaseTest, ReadAloudSpeaksTheQuestionFromItsBeginningAtEveryClick)
   q->stop();
 }
 
+TEST_F(ExerciseBaseTest, TheReadButtonsHandlerEndsWithItsExercise) {
+  ProbeExercise& ex = probe("ProbeSpoken");
+  Clip& exercise = ex.clip();
+  Clip* root = book().runtime().root();
+  // The button outlives its exercise: taken out of it and laid on the stage before the exercise goes.
+  platform::Owned<platform::Item> read0 = exercise.removeChild(*exercise.clipByName("read0"));
+  ASSERT_TRUE(read0);
+  read0->setName("strayRead0");
+  root->addChild(std::move(read0));
+  platform::Owned<platform::Item> gone = root->removeChild(exercise);
+  gone.reset();
+  newlyPlayed();
+  book().click("strayRead0");
+  EXPECT_TRUE(newlyPlayed().empty()) << "the question of an exercise that is gone is not spoken";
+}
+
 }  // namespace

@@ -367,6 +367,8 @@ TEST_P(LineRowTest, AWrongCheckSendsTheWrongItemsHomeAndARightCheckLocksEveryIte
   EXPECT_EQ(checkTraces(), 1);
   Clip* panel = book().clip(path("feedBack"));
   ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->symbolName(), row().unitPart.wrongPanel());
+  EXPECT_EQ((Point{panel->x(), panel->y()}), row().wrongOffset);
   EXPECT_EQ(panel->currentFrame(), 2);
   EXPECT_EQ(exercise().counter(), 2);
   EXPECT_TRUE(atHome(0));
@@ -409,7 +411,10 @@ TEST_P(LineRowTest, AgainSendsEveryItemHomeClosesThePanelsAndPlaysNoStartSound) 
   for (std::size_t i = 0; i < row().judgedCount(); ++i)
     place(i, row().acceptedTargets(i).front());
   ASSERT_TRUE(check());
-  ASSERT_NE(book().clip(path("fullAnswer")), nullptr);
+  Clip* panel = book().clip(path("fullAnswer"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->symbolName(), row().unitPart.rightPanel());
+  EXPECT_EQ((Point{panel->x(), panel->y()}), row().rightOffset);
   book().step();
   newlyPlayed();
   if (row().againArmed == book::Armed::FirstPress) {
@@ -493,6 +498,15 @@ TEST_P(LineQuestionTest, TheQuestionCutsTheStartSoundWhichNeverComesBack) {
   EXPECT_TRUE(exercise().line(1)->lines().segments().empty()) << "the line shrinks back to its home";
   EXPECT_TRUE(newlyPlayed().empty());
   EXPECT_EQ(origin(*itemClip(1)).x, from.x);
+
+  // After a right check, with the items locked, the button still speaks, and the start sound stays away.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(row().items); ++i)
+    place(i, row().acceptedTargets(i).front());
+  ASSERT_TRUE(check());
+  ASSERT_NE(book().clip(path("fullAnswer")), nullptr);
+  newlyPlayed();
+  ASSERT_TRUE(book().click(path("read0")));
+  EXPECT_EQ(newlyPlayed(), std::vector<std::string>{row().questionFile()});
 }
 
 std::string rowName(const ::testing::TestParamInfo<const LineMatchRow*>& info) {

@@ -14,18 +14,29 @@ using platform::PointerInfo;
 namespace {
 
 using R = WrongPanelRule;
-constexpr platform::Point kPanel{-62, -87};
 constexpr platform::Point kSpoken{-532, -260};
 
 constexpr std::array<ChoiceRow, 14> kChoices{{
-    {"InputExecopy14_142", {{3, 'b'}, 2, kPanel, kPanel}, 6, 2, "121221", "Selector3b", 10},
-    {"InputExecopy13_511", {{3, 'a'}, 1, kPanel, kPanel}, 9, 2, "111221112", "Selector3a", 10},
-    {"InputExecopy4_260", {{1, 'b'}, 2, kPanel, kPanel}, 3, 3, "321", "Selector1b", 10},
-    {"InputExecopy4_614", {{1, 'a'}, 2, kPanel, kPanel}, 6, 2, "211212", "Selector1a", kMarksOnTop},
-    {"InputExecopy4_296", {{2, 'a'}, 2, kPanel, kPanel}, 5, 2, "21212", "Selector2a", 10},
-    {"InputExecopy23_136", {{4, 'a'}, 2, kPanel, kPanel}, 5, 2, "12112", "Selector4a", 10},
-    {"InputExecopy5_139", {{4, 'a'}, 2, kPanel, kPanel}, 2, 2, "21", "Selector4a", 10},
-    {"InputExecopy28_246", {{4, 'a'}, 2, kPanel, kPanel}, 4, 2, "1122", "Selector4a", kMarksOnTop},
+    {"InputExecopy14_142", {{3, 'b'}, 2, kPanelOffset, kPanelOffset}, 6, 2, "121221", "Selector3b", 10},
+    {"InputExecopy13_511", {{3, 'a'}, 1, kPanelOffset, kPanelOffset}, 9, 2, "111221112", "Selector3a", 10},
+    {"InputExecopy4_260", {{1, 'b'}, 2, kPanelOffset, kPanelOffset}, 3, 3, "321", "Selector1b", 10},
+    {"InputExecopy4_614",
+     {{1, 'a'}, 2, kPanelOffset, kPanelOffset},
+     6,
+     2,
+     "211212",
+     "Selector1a",
+     kMarksOnTop},
+    {"InputExecopy4_296", {{2, 'a'}, 2, kPanelOffset, kPanelOffset}, 5, 2, "21212", "Selector2a", 10},
+    {"InputExecopy23_136", {{4, 'a'}, 2, kPanelOffset, kPanelOffset}, 5, 2, "12112", "Selector4a", 10},
+    {"InputExecopy5_139", {{4, 'a'}, 2, kPanelOffset, kPanelOffset}, 2, 2, "21", "Selector4a", 10},
+    {"InputExecopy28_246",
+     {{4, 'a'}, 2, kPanelOffset, kPanelOffset},
+     4,
+     2,
+     "1122",
+     "Selector4a",
+     kMarksOnTop},
     // With the question read aloud: Check and Again stop it.
     {"Symbol54copy9_434",
      {{3, 'a'}, 1, kSpoken, kSpoken, R::TryCounter, 3},
@@ -84,7 +95,7 @@ std::optional<ChoicePlace> choicePlace(std::string_view name) {
 }
 
 ChoiceExercise::ChoiceExercise(Clip& clip, const ChoiceRow& row)
-    : ExerciseBase(clip, "ChoiceExercise", row.basics), row_(row) {}
+    : PickExercise(clip, "ChoiceExercise", row.basics), row_(row) {}
 
 void ChoiceExercise::startUp() {
   numOfQuestion_ = row_.numOfQuestion;
@@ -94,33 +105,29 @@ void ChoiceExercise::startUp() {
     rightAns_.emplace_back(r < int(std::strlen(row_.rightAns)) ? std::string(1, row_.rightAns[r]) : "");
   }
   yourAns_.assign(numOfQuestion_, {});
-  choices_.clear();
+  std::vector<std::string> names;
   for (int r = 1; r <= numOfQuestion_; ++r) {
-    for (int c = 1; c <= numOfChoices_; ++c) {
-      Clip* ch = child("ch" + std::to_string(r) + std::to_string(c));
-      choices_.push_back(ch ? ch->weak<Clip>() : platform::Weak<Clip>());
-    }
+    for (int c = 1; c <= numOfChoices_; ++c)
+      names.push_back("ch" + std::to_string(r) + std::to_string(c));
   }
+  findInputs(names);
   init();
-}
-
-Clip* ChoiceExercise::choice(int r, int c) const {
-  return choices_[(r - 1) * numOfChoices_ + (c - 1)].get();
 }
 
 void ChoiceExercise::init() {
   yourAns_.assign(numOfQuestion_, {});
-  for (int r = 1; r <= numOfQuestion_; ++r) {
-    for (int c = 1; c <= numOfChoices_; ++c) {
-      Clip* ch = choice(r, c);
-      if (!ch) continue;
-      // The choice takes its clicks as a whole, so that a locked choice cannot be reached through
-      // what it draws.
-      ch->setChildrenTakePointer(false);
-      arm(ch, this, &ChoiceExercise::selectAnswer);
-    }
-    creatSelectors(r);
+  // Settled once, before the first mark goes in: the marks added on top raise the child count, and
+  // one exercise's marks should not go partly on top and partly in at the depth.
+  marksOnTop_ = row_.markDepth == kMarksOnTop;
+  if (!marksOnTop_ && std::size_t(row_.markDepth) > clip().childCount()) {
+    runtime().traceOnce("artwork: exercise \"" + clip().symbolName() + "\" has " +
+                        std::to_string(clip().childCount()) + " children, fewer than the mark depth " +
+                        std::to_string(row_.markDepth) + "; its marks go on top");
+    marksOnTop_ = true;
   }
+  armInputs(this, &ChoiceExercise::selectAnswer);
+  for (int r = 1; r <= numOfQuestion_; ++r)
+    creatSelectors(r);
   createRefreshBtn();
 }
 
@@ -131,12 +138,7 @@ void ChoiceExercise::creatSelectors(int r) {
   mark->setPosition(0, 0);
   mark->setVisible(false);
   mark->setName(selectorName(r));
-  if (row_.markDepth == kMarksOnTop) {
-    clip().addChild(std::move(mark));
-  } else if (std::size_t(row_.markDepth) > clip().childCount()) {
-    runtime().traceOnce("artwork: exercise \"" + clip().symbolName() + "\" has " +
-                        std::to_string(clip().childCount()) + " children, fewer than the mark depth " +
-                        std::to_string(row_.markDepth) + "; its marks go on top");
+  if (marksOnTop_) {
     clip().addChild(std::move(mark));
   } else {
     clip().insertChild(std::move(mark), std::size_t(row_.markDepth));
@@ -144,7 +146,7 @@ void ChoiceExercise::creatSelectors(int r) {
 }
 
 void ChoiceExercise::selectAnswer(const PointerInfo& e) {
-  arm(checkBtn(), this, &ChoiceExercise::finalResult);
+  armCheck();
   auto* picked = dynamic_cast<Clip*>(e.handlerItem);
   std::optional<ChoicePlace> place = picked ? choicePlace(picked->name()) : std::nullopt;
   if (!place || place->row < 1 || place->row > numOfQuestion_) {
@@ -176,31 +178,11 @@ void ChoiceExercise::finalResult(const PointerInfo&) {
       mark->setVisible(false);
     }
   }
-  if (!flag_) {
+  if (flag_) {
+    showRight();
+  } else {
     numberOfTry();
-    return;
   }
-  showRightPanel();
-  disarm(checkBtn(), this, &ChoiceExercise::finalResult);
-  createRefreshBtn();
-  for (const auto& ch : choices_)
-    lock(ch.get());
-}
-
-void ChoiceExercise::numberOfTry() {
-  showWrongPanel(this, &ChoiceExercise::removeTry);
-}
-
-void ChoiceExercise::removeTry(const PointerInfo&) {
-  closeWrongPanel();
-}
-
-void ChoiceExercise::createRefreshBtn() {
-  arm(againBtn(), this, &ChoiceExercise::PlayAgain);
-}
-
-void ChoiceExercise::removeRefreshBtn() {
-  disarm(againBtn(), this, &ChoiceExercise::PlayAgain);
 }
 
 void ChoiceExercise::PlayAgain(const PointerInfo&) {

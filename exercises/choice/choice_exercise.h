@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exercises/common/exercise_base.h"
+#include "exercises/choice/pick_exercise.h"
 
 namespace book {
 
@@ -40,40 +40,30 @@ std::optional<ChoicePlace> choicePlace(std::string_view name);
 // Rows of choices `ch<row><choice>`; the pupil picks one per row and a mark (the row's "selector<row>")
 // is laid over the pick. Check compares every row's pick with its right choice: all right shows the
 // right panel and locks the choices; otherwise the marks of the wrong and unpicked rows go, the picks
-// stay recorded, and the wrong panel shows the try counter's frame. Again clears the sheet.
-class ChoiceExercise : public ExerciseBase {
+// stay recorded, and the wrong panel shows the try counter's frame. Again clears the sheet. Its picks
+// (`yourAns`) hold entry r - 1 for row r: "1" to "3", empty for a row not picked.
+class ChoiceExercise : public PickExercise {
  public:
   ChoiceExercise(platform::Clip& clip, const ChoiceRow& row);
 
   const ChoiceRow& row() const { return row_; }
-  // The picks, entry r - 1 for row r: "1" to "3", empty for a row not picked.
-  const std::vector<std::string>& yourAns() const { return yourAns_; }
-  const std::vector<std::string>& rightAns() const { return rightAns_; }
 
   void selectAnswer(const platform::PointerInfo& e);
-  void finalResult(const platform::PointerInfo& e);
-  void removeTry(const platform::PointerInfo& e);
-  void PlayAgain(const platform::PointerInfo& e);
+  void finalResult(const platform::PointerInfo& e) override;
+  void PlayAgain(const platform::PointerInfo& e) override;
 
  private:
   void startUp() override;
   void init();
   void creatSelectors(int r);
-  void numberOfTry();
-  void createRefreshBtn();
-  void removeRefreshBtn();
   void removeAround();
-  platform::Clip* choice(int r, int c) const;
   void stopQuestion();
 
   const ChoiceRow& row_;
   int numOfQuestion_ = 0;
   int numOfChoices_ = 0;
-  std::vector<std::string> rightAns_;
-  std::vector<std::string> yourAns_;
-  bool flag_ = false;
-  // choices_[(r - 1) * numOfChoices + (c - 1)], looked up once at start-up.
-  std::vector<platform::Weak<platform::Clip>> choices_;
+  // Where this set-up's marks go: on top, by the row or for want of children below the depth.
+  bool marksOnTop_ = false;
 };
 
 }  // namespace book

@@ -13,10 +13,8 @@ using platform::PointerInfo;
 
 namespace {
 
-constexpr platform::Point kPanel{-62, -87};
-
 constexpr ExerciseBasics basics(char unit, char part) {
-  return {{unit - '0', part}, 2, kPanel, kPanel};
+  return {{unit - '0', part}, 2, kPanelOffset, kPanelOffset};
 }
 
 constexpr std::array<MultiSelectRow, 10> kMultiSelect{{
@@ -48,7 +46,7 @@ const MultiSelectRow* findMultiSelectRow(std::string_view symbol) {
 }
 
 MultiSelectExercise::MultiSelectExercise(Clip& clip, const MultiSelectRow& row)
-    : ExerciseBase(clip, "MultiSelectExercise", row.basics), row_(row) {}
+    : PickExercise(clip, "MultiSelectExercise", row.basics), row_(row) {}
 
 void MultiSelectExercise::startUp() {
   numOfQuestion_ = row_.numOfQuestion;
@@ -59,30 +57,15 @@ void MultiSelectExercise::startUp() {
   flag_ = false;
   yourAns_.clear();
   yourAns_ch_.clear();
-  items_.clear();
-  for (unsigned i = 1; i < numOfQuestion_; ++i) {
-    Clip* ch = child("ch" + std::to_string(i));
-    items_.push_back(ch ? ch->weak<Clip>() : platform::Weak<Clip>());
-  }
+  std::vector<std::string> items;
+  for (unsigned i = 1; i < numOfQuestion_; ++i)
+    items.push_back("ch" + std::to_string(i));
+  findInputs(items);
   init();
 }
 
-Clip* MultiSelectExercise::item(std::string_view name) const {
-  for (const auto& w : items_) {
-    if (Clip* ch = w.get(); ch && ch->name() == name) return ch;
-  }
-  return nullptr;
-}
-
 void MultiSelectExercise::init() {
-  for (const auto& w : items_) {
-    Clip* ch = w.get();
-    if (!ch) continue;
-    // An item takes its clicks as a whole, so that a locked item cannot be reached through what it
-    // draws.
-    ch->setChildrenTakePointer(false);
-    arm(ch, this, &MultiSelectExercise::select);
-  }
+  armInputs(this, &MultiSelectExercise::select);
   createRefreshBtn();
 }
 
@@ -98,7 +81,7 @@ void MultiSelectExercise::select(const PointerInfo& e) {
       if (at != yourAns_.end()) yourAns_.erase(at);
     }
   }
-  arm(checkBtn(), this, &MultiSelectExercise::finalResult);
+  armCheck();
 }
 
 void MultiSelectExercise::finalResult(const PointerInfo&) {
@@ -108,45 +91,29 @@ void MultiSelectExercise::finalResult(const PointerInfo&) {
       yourAns_ch_.push_back(name);
       continue;
     }
-    if (Clip* ch = item(name)) ch->showAndStop(1);
+    if (Clip* ch = input(name)) ch->showAndStop(1);
     flag_ = false;
   }
   if (yourAns_.size() != rightAns_.size()) flag_ = false;
   yourAns_ = std::move(yourAns_ch_);
   yourAns_ch_.clear();
-  if (!flag_) {
+  if (flag_) {
+    showRight();
+  } else {
     numberOfTry();
-    return;
   }
-  showRightPanel();
-  disarm(checkBtn(), this, &MultiSelectExercise::finalResult);
-  createRefreshBtn();
-  for (const auto& w : items_)
-    lock(w.get());
 }
 
 void MultiSelectExercise::numberOfTry() {
-  showWrongPanel(this, &MultiSelectExercise::removeTry);
+  PickExercise::numberOfTry();
   for (const std::string& name : yourAns_) {
-    if (Clip* ch = item(name)) ch->showAndStop(2);
+    if (Clip* ch = input(name)) ch->showAndStop(2);
   }
-}
-
-void MultiSelectExercise::removeTry(const PointerInfo&) {
-  closeWrongPanel();
-}
-
-void MultiSelectExercise::createRefreshBtn() {
-  arm(againBtn(), this, &MultiSelectExercise::PlayAgain);
-}
-
-void MultiSelectExercise::removeRefreshBtn() {
-  disarm(againBtn(), this, &MultiSelectExercise::PlayAgain);
 }
 
 void MultiSelectExercise::PlayAgain(const PointerInfo&) {
   runtime().audio().stopAll();
-  for (const auto& w : items_) {
+  for (const auto& w : inputs()) {
     if (Clip* ch = w.get()) ch->showAndStop(1);
   }
   closePanels();

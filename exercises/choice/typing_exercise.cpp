@@ -16,19 +16,26 @@ using platform::TextItem;
 namespace {
 
 using R = WrongPanelRule;
-constexpr platform::Point kPanel{-62, -87};
 constexpr platform::Point kSpoken{-530.35, -259};
 constexpr auto kAfterFocus = CheckAtStart::AfterFocus;
 constexpr auto kFromStart = CheckAtStart::FromTheStart;
 
 constexpr std::array<TypingRow, 6> kTyping{{
-    {"InputExecopy15_242", {{3, 'b'}, 2, kPanel, kPanel}, "o m m m m o", 10, kAfterFocus},
-    {"InputExecopy17_268", {{2, 'a'}, 2, kPanel, kPanel}, "e a r s ears", 10, kAfterFocus},
-    {"InputExecopy29_231", {{4, 'a'}, 2, kPanel, kPanel}, "w s w s", 15, kFromStart},
-    {"InputExecopy27_299", {{4, 'a'}, 1, kPanel, kPanel}, "nter ring mmer tumn", 10, kAfterFocus},
+    {"InputExecopy15_242", {{3, 'b'}, 2, kPanelOffset, kPanelOffset}, "o m m m m o", 10, kAfterFocus},
+    {"InputExecopy17_268", {{2, 'a'}, 2, kPanelOffset, kPanelOffset}, "e a r s ears", 10, kAfterFocus},
+    {"InputExecopy29_231", {{4, 'a'}, 2, kPanelOffset, kPanelOffset}, "w s w s", 15, kFromStart},
+    {"InputExecopy27_299", {{4, 'a'}, 1, kPanelOffset, kPanelOffset}, "nter ring mmer tumn", 10, kAfterFocus},
     {"Symbol54copy10_296", {{1, 'a'}, 1, kSpoken, kSpoken, R::TryCounter, 3}, "l n n n l l", 10, kFromStart},
     {"Symbol54copy20_195", {{2, 'a'}, 1, kSpoken, kSpoken, R::TryCounter, 2}, "l l h h h h", 10, kFromStart},
 }};
+
+// Check and Again react: hand cursor, taking the pointer. Their handlers are attached apart, once, by
+// the set-up.
+void letReact(Clip* button) {
+  if (!button) return;
+  button->setHandCursor(true);
+  button->setTakesPointer(true);
+}
 
 bool wordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -141,8 +148,7 @@ void TypingExercise::init() {
     check->on(PointerEvent::Click, this, &TypingExercise::checkWords);
     check->setChildrenTakePointer(false);
     if (fromTheStart()) {
-      check->setHandCursor(true);
-      check->setTakesPointer(true);
+      letReact(check);
     } else {
       check->setTakesPointer(false);
     }
@@ -150,20 +156,13 @@ void TypingExercise::init() {
   if (Clip* again = againBtn()) {
     again->on(PointerEvent::Click, this, &TypingExercise::playAgain);
     again->setHandCursor(true);
-    if (fromTheStart()) {
-      again->setTakesPointer(true);
-      again->setChildrenTakePointer(true);
-    } else {
-      again->setChildrenTakePointer(false);
-    }
+    if (fromTheStart()) letReact(again);
+    again->setChildrenTakePointer(fromTheStart());
   }
 }
 
 void TypingExercise::onFocusIn(const platform::FocusInfo&) {
-  if (Clip* check = checkBtn()) {
-    check->setHandCursor(true);
-    check->setTakesPointer(true);
-  }
+  letReact(checkBtn());
 }
 
 void TypingExercise::checkWords(const PointerInfo&) {
@@ -183,10 +182,7 @@ void TypingExercise::checkWords(const PointerInfo&) {
   showRightPanel();
   // Check keeps its handler but cannot be reached until Again.
   if (Clip* check = checkBtn()) check->setTakesPointer(false);
-  if (Clip* again = againBtn()) {
-    again->setHandCursor(true);
-    again->setTakesPointer(true);
-  }
+  letReact(againBtn());
   // Locked: the judged text can no longer change, and the focus no longer arms Check.
   for (const auto& w : wordArr_) {
     TextItem* f = w.get();

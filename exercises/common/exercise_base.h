@@ -40,6 +40,9 @@ struct ExerciseBasics {
   bool countsTries = true;
 };
 
+// Where most exercises lay their right and wrong panels, in their own coordinates.
+inline constexpr platform::Point kPanelOffset{-62, -87};
+
 // The row of an exercise class in its kind's instance table; null for a class the table does not hold.
 template <class Row>
 const Row* findRow(std::span<const Row> table, std::string_view symbol) {

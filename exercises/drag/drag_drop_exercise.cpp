@@ -81,11 +81,7 @@ void DragDropExercise::checkWords(const PointerInfo&) {
   const bool placedFrame = row_.placedFrame != PlacedFrame::Off;
   for (std::size_t i = 0; i < judged; ++i) {
     if (!engine_.itemClip(i) || judgeItem(i)) continue;
-    // The wrong item frees the target it lay on, which may be another item's own target: freeing its
-    // own target instead would leave the one it left taken with nothing on it.
-    DragItem& item = engine_.item(i);
-    if (item.dropObj) engine_.setFree(*item.dropObj, true);
-    sendHome(item);
+    engine_.sendHomeFreeing(i);
     if (row_.placedFrame == PlacedFrame::AtMiss) engine_.showFrame(i, 1);
     flagDrag_ = false;
   }
@@ -101,8 +97,7 @@ void DragDropExercise::checkWords(const PointerInfo&) {
   showRightPanel();
   disarm(checkBtn(), this, &DragDropExercise::checkWords);
   armAgain();
-  for (std::size_t i = 0; i < engine_.itemCount(); ++i)
-    engine_.lock(i);
+  engine_.lockAll();
 }
 
 void DragDropExercise::checkPostions() {
@@ -141,10 +136,8 @@ void DragDropExercise::playAgain(const PointerInfo&) {
   if (Clip* check = checkBtn()) check->off(PointerEvent::Click, this, &DragDropExercise::checkWords);
   for (std::size_t i = 0; i < engine_.itemCount(); ++i) {
     if (row_.placedFrame != PlacedFrame::Off) engine_.showFrame(i, 1);
-    DragItem& item = engine_.item(i);
-    if (item.dropObj) engine_.setFree(*item.dropObj, true);
+    engine_.sendHomeFreeing(i);
     if (std::optional<std::size_t> own = engine_.ownTarget(i)) engine_.setFree(*own, true);
-    sendHome(item);
     engine_.unlock(i);
   }
   closePanels();

@@ -171,6 +171,17 @@ void DragEngine::unlock(std::size_t item) {
   if (Clip* c = itemClip(item)) c->setTakesPointer(true);
 }
 
+void DragEngine::lockAll() {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    lock(i);
+}
+
+void DragEngine::sendHomeFreeing(std::size_t item) {
+  DragItem& p = items_[item];
+  if (p.dropObj) setFree(*p.dropObj, true);
+  sendHome(p);
+}
+
 void DragEngine::showFrame(std::size_t item, int frame) {
   if (Clip* c = itemClip(item)) c->showAndStop(frame);
 }

@@ -119,6 +119,11 @@ class DragEngine {
   // A locked item takes no pointer, so it can be neither pressed nor dragged; it keeps its handler.
   void lock(std::size_t item);
   void unlock(std::size_t item);
+  void lockAll();
+  // Sends the item home and frees the target it lay on. A check sends a wrong item home this way: the
+  // target it lay on may be another item's own target, and freeing the wrong item's own target instead
+  // would leave the one it left taken with nothing on it, and could free one that a right item lies on.
+  void sendHomeFreeing(std::size_t item);
   // The item shows frame n and stops (nothing for a missing item).
   void showFrame(std::size_t item, int frame);
 

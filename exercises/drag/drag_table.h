@@ -33,8 +33,6 @@ struct DragRow {
   // The accepted targets: position i of every row belongs to the judged item DragArr[i]; the judged
   // items are the first `acceptedRows[0].size()` items. In single-target exercises the one row is DropArr.
   std::vector<std::vector<int>> acceptedRows;
-  double panelX = -62,
-         panelY = -87;  // where the right and the wrong panel are placed (the same point in all)
   PlacedFrame placedFrame = PlacedFrame::Off;
   Armed again = Armed::FirstPress;
   bool unjudgedHomeAtWrong = false;  // a wrong check also moves the unjudged items home

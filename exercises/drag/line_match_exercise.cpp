@@ -186,11 +186,7 @@ void LineMatchExercise::checkWords(const PointerInfo&) {
   flagDrag_ = true;
   for (std::size_t i = 0; i < row_.judgedCount() && i < engine_.itemCount(); ++i) {
     if (judgedRight(i)) continue;
-    // The wrong item frees the target it lay on, which may be another item's own target: freeing its own
-    // target instead would leave the one it left taken with nothing on it.
-    DragItem& item = engine_.item(i);
-    if (item.dropObj) engine_.setFree(*item.dropObj, true);
-    sendHome(item);
+    engine_.sendHomeFreeing(i);
     clearLine(i);
     flagDrag_ = false;
   }
@@ -201,8 +197,7 @@ void LineMatchExercise::checkWords(const PointerInfo&) {
   showRightPanel();
   disarm(checkBtn(), this, &LineMatchExercise::checkWords);
   armAgain();
-  for (std::size_t i = 0; i < engine_.itemCount(); ++i)
-    engine_.lock(i);
+  engine_.lockAll();
 }
 
 void LineMatchExercise::checkPostions() {
@@ -223,7 +218,7 @@ void LineMatchExercise::playAgain(const PointerInfo&) {
   if (Clip* check = checkBtn()) check->off(PointerEvent::Click, this, &LineMatchExercise::checkWords);
   for (std::size_t i = 0; i < engine_.itemCount(); ++i) {
     clearLine(i);
-    sendHome(engine_.item(i));
+    engine_.sendHomeFreeing(i);
     engine_.unlock(i);
   }
   if (palette_) palette_->paintWhite();
