@@ -110,8 +110,9 @@ TEST(StandinArt, EveryExerciseReadsAtEighteenPixelsAndShowsNoName) {
     }
   }
   for (const auto& [path, text] : sounds.entries()) {
-    if (path.find("Qus") != std::string::npos || path.find("word9") != std::string::npos)
+    if (path.find("Qus") != std::string::npos || path.find("word9") != std::string::npos) {
       EXPECT_FALSE(showsInstanceName(text)) << path << " says \"" << text << "\"";
+    }
   }
 }
 
