@@ -128,8 +128,15 @@ struct Fault {
   std::string message;
 };
 
+// Appended in order: prepending a quote to a temporary string makes the library shift it in place, a
+// copy whose bounds the compiler cannot prove apart (-Wrestrict in optimised builds).
 std::string inQuotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
 }
 
 std::string describe(const Json& v) {
