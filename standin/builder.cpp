@@ -1,5 +1,7 @@
 #include "standin/builder.h"
 
+#include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 namespace standin {
@@ -128,6 +130,16 @@ Placement& SymbolBuilder::text(std::string text, double x, double y, double w, d
   return add(std::move(p), x, y, first, last);
 }
 
+double SymbolBuilder::wrapped(const std::string& words, double x, double y, double w, double size,
+                              double lineHeight, Color color, int first, int last) {
+  std::vector<std::string> lines = wrapWords(words, w, size);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Each box is one line high, so that the item never wraps by itself.
+    text(lines[i], x, y + static_cast<double>(i) * lineHeight, w, lineHeight, size, color, first, last);
+  }
+  return static_cast<double>(lines.size()) * lineHeight;
+}
+
 Placement& SymbolBuilder::field(std::string name, double x, double y, double w, double h, double size,
                                 int first, int last, bool input, int maxChars) {
   Placement& p = text("", x, y, w, h, size, rgb(0x101010), first, last, std::move(name));
@@ -168,6 +180,74 @@ void makeButton(Library& library, const std::string& symbol, const std::string& 
   b.roundRect(-w / 2, -h / 2, w, h, std::min(w, h) / 4, lit, 2, 2);
   b.text(caption, -w / 2, -h / 2 + (h - 22) / 2, w, 24, std::min(18.0, h * 0.45), rgb(0xffffff), 1, 0, {},
          platform::TextDef::Align::Center);
+}
+
+std::vector<std::string> wrapWords(const std::string& text, double w, double size) {
+  // DejaVu Sans, the book's font, averages under half an em a letter over English sentences; 0.55 keeps
+  // every line inside its box.
+  const std::size_t most = std::max<std::size_t>(1, static_cast<std::size_t>(w / (size * 0.55)));
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string word, line;
+  while (in >> word) {
+    if (!line.empty() && line.size() + 1 + word.size() > most) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void speakerIcon(SymbolBuilder& b, double x, double y, double size, Color color, int first, int last) {
+  const double s = size / 20;
+  auto at = [&](double px, double py) { return platform::Point{x + px * s, y + py * s}; };
+  b.polygon({at(2, 7), at(6, 7), at(11, 2), at(11, 18), at(6, 13), at(2, 13)}, color, first, last);
+  b.line({at(13.5, 7.5), at(14.8, 10), at(13.5, 12.5)}, color, 1.6 * s, first, last);
+  b.line({at(16, 5), at(18, 10), at(16, 15)}, color, 1.6 * s, first, last);
+}
+
+const SpokenLook kReadLook{rgb(0xe8f1fc), rgb(0x8fb0dc), rgb(0x2f6fc8),
+                           rgb(0xffe39a), rgb(0xe0a020), rgb(0xe8731a)};
+const SpokenLook kParagraphLook{rgb(0xf6f1e2), rgb(0xd2c6a2), rgb(0x7a8a3a),
+                                rgb(0xffe39a), rgb(0xe0a020), rgb(0xe8731a)};
+
+namespace {
+constexpr double kSpokenPad = 12;
+double badgeSize(double size) {
+  return size * 1.9;
+}
+double lineHeightOf(double size) {
+  return size * 1.5;
+}
+double spokenTextWidth(double w, double size) {
+  return w - 2 * kSpokenPad - badgeSize(size) - 12;
+}
+}  // namespace
+
+double spokenHeight(const std::string& text, double w, double size) {
+  double lines = static_cast<double>(wrapWords(text, spokenTextWidth(w, size), size).size());
+  return 2 * kSpokenPad + std::max(badgeSize(size), lines * lineHeightOf(size));
+}
+
+void makeSpokenControl(Library& library, const std::string& symbol, const std::string& text, double w,
+                       double h, double size, const SpokenLook& look) {
+  SymbolBuilder b(library, symbol, 2);
+  b.stopOnAll();
+  const double d = badgeSize(size);
+  for (int f = 1; f <= 2; ++f) {
+    Placement& plate = b.roundRect(0, 0, w, h, 12, f == 1 ? look.plate : look.litPlate, f, f);
+    plate.shape.stroke = f == 1 ? look.border : look.litBorder;
+    plate.shape.strokeWidth = 2;
+    b.ellipse(kSpokenPad, kSpokenPad, d, d, f == 1 ? look.badge : look.litBadge, f, f);
+  }
+  speakerIcon(b, kSpokenPad + d * 0.2, kSpokenPad + d * 0.2, d * 0.6, rgb(0xffffff));
+  const double lines = static_cast<double>(wrapWords(text, spokenTextWidth(w, size), size).size());
+  // The words stand level with the badge when they are one line, else from the top.
+  const double textY = kSpokenPad + std::max(0.0, (d - lines * lineHeightOf(size)) / 2);
+  b.wrapped(text, kSpokenPad + d + 12, textY, spokenTextWidth(w, size), size, lineHeightOf(size),
+            rgb(0x1e2430));
 }
 
 void SoundList::add(std::string path, std::string text) {

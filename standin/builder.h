@@ -7,8 +7,8 @@
 
 #include "platform/artwork.h"
 
-// Building blocks of the stand-in artwork: plainly drawn but legible symbols (each control shows its
-// name or its text) with every named child that the components expect.
+// Building blocks of the stand-in artwork: plainly drawn but legible symbols with every named child that
+// the components expect. Instance names stay the names of the items; what is drawn is what a pupil reads.
 namespace standin {
 
 using platform::Color;
@@ -47,6 +47,10 @@ class SymbolBuilder {
   Placement& text(std::string text, double x, double y, double w, double h, double size = 16,
                   Color color = rgb(0x202020), int first = 1, int last = 0, std::string name = {},
                   platform::TextDef::Align align = platform::TextDef::Align::Left);
+  // Words wrapped into lines no wider than `w`, each line a text item `lineHeight` below the one before,
+  // so that the artwork sets the spacing between lines. Returns the height the lines take.
+  double wrapped(const std::string& text, double x, double y, double w, double size, double lineHeight,
+                 Color color = rgb(0x202020), int first = 1, int last = 0);
   // A text field the code writes to (or the pupil types into, with `input`).
   Placement& field(std::string name, double x, double y, double w, double h, double size = 16, int first = 1,
                    int last = 0, bool input = false, int maxChars = 0);
@@ -69,6 +73,28 @@ class SymbolBuilder {
 // The origin is the button's centre, so that it grows about its middle.
 void makeButton(Library& library, const std::string& symbol, const std::string& caption, double w, double h,
                 Color rest = rgb(0x3b7dd8), Color lit = rgb(0xf0a020));
+
+// The lines that `text` wraps into at a font size, no line wider than `w` by a safe estimate of the
+// font's widest average letter; a word longer than a line stands alone.
+std::vector<std::string> wrapWords(const std::string& text, double w, double size);
+
+// A speaker drawn as shapes in a `size` x `size` square whose top left corner is at (x, y): the mark of
+// everything that reads aloud when clicked.
+void speakerIcon(SymbolBuilder& b, double x, double y, double size, Color color, int first = 1, int last = 0);
+
+// The look of a control that reads its words aloud: frame 1 at rest, frame 2 lit, a speaker on a round
+// badge and the words beside it, all inside the clip, so that a click anywhere on it (the words too)
+// reaches the control. Origin at the top left corner; stops on both frames.
+struct SpokenLook {
+  Color plate, border, badge;           // at rest
+  Color litPlate, litBorder, litBadge;  // lit
+};
+extern const SpokenLook kReadLook;
+extern const SpokenLook kParagraphLook;
+// The height a spoken control needs for `text` in a box `w` wide at `size`.
+double spokenHeight(const std::string& text, double w, double size);
+void makeSpokenControl(Library& library, const std::string& symbol, const std::string& text, double w,
+                       double h, double size, const SpokenLook& look);
 
 // The sounds that the stand-in book can ask for, each with the words that stand in for it. A text of
 // the form "tone:<hz>:<ms>" makes a tone instead of speech.

@@ -38,10 +38,11 @@ int main(int argc, char** argv) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
   // Real artwork put in place of the stand-in is left alone: artwork.json is only written when it is
-  // missing or still the stand-in that an earlier build wrote (kept as standin-artwork.json).
+  // missing or still the stand-in that an earlier run wrote (kept as standin-artwork.json). An
+  // artwork.json without that record was put there by someone else.
   std::filesystem::path artwork = dir / "artwork.json", previous = dir / "standin-artwork.json";
-  bool ours = !std::filesystem::exists(artwork) || !std::filesystem::exists(previous) ||
-              read(artwork) == read(previous);
+  bool ours = !std::filesystem::exists(artwork) ||
+              (std::filesystem::exists(previous) && read(artwork) == read(previous));
   if (!write(previous, json) || !write(dir / "standin-sounds.tsv", sounds.tsv()) ||
       (ours && !write(artwork, json))) {
     std::cerr << "cannot write into " << dir << "\n";

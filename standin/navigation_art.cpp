@@ -22,8 +22,8 @@ using platform::TextDef;
 constexpr const char* kUnitTitles[] = {"Life Science", "Science and Technology", "Physical Science",
                                        "Environmental Science"};
 
-// The artwork's side of each lesson pager: how many pages it has before its exercise pages (which may
-// add more) and where sections 1 and 2 begin.
+// The artwork's side of each lesson pager: how many frames it has before its exercise pages (which may
+// add more; an end page follows them) and where sections 1 and 2 begin.
 struct PagerArt {
   int frames;
   int fr1, fr2;
@@ -41,9 +41,9 @@ const std::map<std::string, int, std::less<>> kSubPagerFrame = {
 
 // Part buttons are the same size in the middle of frame 1 and as tabs in the top strip: the hover sets
 // their scale, so the frames may only move them.
-constexpr double kPartW = 190, kPartH = 54;
+constexpr double kPartW = 180, kPartH = 54;
 constexpr double kTabY = 30;
-constexpr double kTabX[] = {805, 1005};
+constexpr double kTabX[] = {800, 990};
 
 Placing at(double x, double y) {
   Placing p;
@@ -54,6 +54,25 @@ Placing at(double x, double y) {
 
 Color kInk = rgb(0x202020);
 Color kLit = rgb(0xf0a020);
+// The top strip of the unit viewer: the title bar and the part menu's strip are one colour, so that they
+// read as one bar.
+Color kStrip = rgb(0x2c3e66);
+
+std::string partLetter(int part) {
+  return part == 0 ? "A" : "B";
+}
+
+// A page title as the screen shows it; its narration says the same words with commas between them.
+std::string pageTitle(const book::LessonPagerRow& row, int frame) {
+  return "Unit " + std::to_string(row.part.unit) + " \xc2\xb7 " + kUnitTitles[row.part.unit - 1] +
+         " \xc2\xb7 page " + std::to_string(frame - 1);
+}
+std::string spoken(std::string shown) {
+  const std::string dot = " \xc2\xb7 ";
+  for (std::size_t at; (at = shown.find(dot)) != std::string::npos;)
+    shown.replace(at, dot.size(), ", ");
+  return shown + ".";
+}
 
 // A unit button: "Unit N" over the unit's title, resting and lit looks, origin at the centre.
 void addUnitButton(Library& library, int unit, Color rest) {
@@ -90,7 +109,7 @@ void addUnitMenu(Library& library) {
 void addViewer(Library& library) {
   SymbolBuilder bar(library, "UnitTitleBar", 1);
   bar.stopOnAll();
-  bar.rect(0, 0, 700, 60, rgb(0x1d2b53));
+  bar.rect(0, 0, 700, 60, kStrip);
   Placement& unit = bar.text("Unit", 20, 12, 70, 36, 26, rgb(0xffffff));
   unit.text.bold = true;
   Placement& number = bar.field("numMainTitle", 88, 12, 44, 36, 26);
@@ -103,7 +122,8 @@ void addViewer(Library& library) {
 
   SymbolBuilder b(library, "Book_data0", 1);
   b.clip("titel", "UnitTitleBar", 0, 0);
-  b.clip("home_btn", "HomeButton", 1160, 30);
+  // Clear of the exit plate at the top right corner.
+  b.clip("home_btn", "HomeButton", 1148, 30);
 }
 
 // A plain labelled item with no behaviour.
@@ -124,7 +144,7 @@ void addPartMenus(Library& library) {
   for (const book::PartMenuRow& row : book::kPartMenus) {
     SymbolBuilder b(library, std::string(row.symbol), row.unitNum + 1);
     b.rect(0, 0, 1280, 800, rgb(0xf7f4ec));
-    b.rect(0, 0, 1280, 60, rgb(0x2c3e66));
+    b.rect(0, 0, 1280, 60, kStrip);
     Placement& heading =
         b.text("Choose a part", 0, 250, 1280, 50, 38, kInk, 1, 1, {}, TextDef::Align::Center);
     heading.text.bold = true;
@@ -146,62 +166,127 @@ void addPartMenus(Library& library) {
   }
 }
 
-// An arrow of a page turner: a plate with a pointing triangle and its caption, origin at the centre.
+// An arrow of a page turner: a bright plate with a pointing triangle and its caption, origin at the
+// centre. Dimmed to seven tenths, the bright fill turns a dull olive and the white a grey, which reads as
+// "not now" at a glance.
 void addArrow(Library& library, const std::string& symbol, bool forward, double w, double h) {
   SymbolBuilder b(library, symbol, 1);
   b.stopOnAll();
-  b.roundRect(-w / 2, -h / 2, w, h, h / 4, rgb(0x3b7dd8));
-  double tip = forward ? w / 2 - 8 : -w / 2 + 8, base = forward ? w / 2 - 26 : -w / 2 + 26;
-  b.polygon({{base, -h / 2 + 9}, {tip, 0}, {base, h / 2 - 9}}, rgb(0xffffff));
-  double textX = forward ? -w / 2 + 6 : -w / 2 + 28;
-  b.text(forward ? "Next" : "Back", textX, -11, w - 34, 24, std::min(18.0, h * 0.4), rgb(0xffffff), 1, 0, {},
-         TextDef::Align::Center);
+  Placement& plate = b.roundRect(-w / 2, -h / 2, w, h, h / 2, rgb(0xffc21a));
+  plate.shape.stroke = rgb(0xffffff);
+  plate.shape.strokeWidth = 3;
+  double tip = forward ? w / 2 - 14 : -w / 2 + 14, base = forward ? w / 2 - 36 : -w / 2 + 36;
+  b.polygon({{base, -h / 2 + 12}, {tip, 0}, {base, h / 2 - 12}}, rgb(0x1d2b53));
+  double textX = forward ? -w / 2 + 10 : -w / 2 + 36;
+  Placement& caption = b.text(forward ? "Next" : "Back", textX, -14, w - 46, 28, 22, rgb(0x1d2b53), 1, 0, {},
+                              TextDef::Align::Center);
+  caption.text.bold = true;
 }
 
+// The small arrows of a sub-page: round, without words, in the sub-page's own colour, so that they are
+// not taken for the arrows that turn the lesson's pages.
+void addSubArrow(Library& library, const std::string& symbol, bool forward) {
+  constexpr double d = 40;
+  SymbolBuilder b(library, symbol, 1);
+  b.stopOnAll();
+  Placement& disc = b.ellipse(-d / 2, -d / 2, d, d, rgb(0x38b6ff));
+  disc.shape.stroke = rgb(0xffffff);
+  disc.shape.strokeWidth = 2;
+  double tip = forward ? 10 : -10, base = forward ? -6 : 6;
+  b.polygon({{base, -10}, {tip, 0}, {base, 10}}, rgb(0xffffff));
+}
+
+// A sub-pager stands on the right half of its page: a framed sheet with its own small arrows at the
+// foot, inside the frame, and the number of the sub-page between them.
+constexpr double kSubW = 590, kSubH = 600, kSubFoot = 72;
+
 void addSubPagers(Library& library) {
-  addArrow(library, "SubPagerBack", false, 100, 40);
-  addArrow(library, "SubPagerNext", true, 100, 40);
+  addSubArrow(library, "SubPagerBack", false);
+  addSubArrow(library, "SubPagerNext", true);
   for (const book::SubPagerRow& row : book::kSubPagers) {
     constexpr int kFrames = 3;
     SymbolBuilder b(library, std::string(row.symbol), kFrames);
-    b.roundRect(0, 0, 560, 560, 14, rgb(0xeef4fb));
-    b.frameRect(0, 0, 560, 560, rgb(0x8aa4c8), 2);
-    b.rect(0, 490, 560, 70, rgb(0xdde7f4));
+    Placement& sheet = b.roundRect(0, 0, kSubW, kSubH, 14, rgb(0xeef6fd));
+    sheet.shape.stroke = rgb(0x6fa8dc);
+    sheet.shape.strokeWidth = 3;
+    b.rect(2, kSubH - kSubFoot, kSubW - 4, kSubFoot - 14, rgb(0xdcecfa));
+    b.roundRect(2, kSubH - 30, kSubW - 4, 28, 12, rgb(0xdcecfa));
     for (int f = 1; f <= kFrames; ++f) {
-      b.text("Sub-page " + std::to_string(f) + " of " + std::to_string(kFrames), 140, 512, 280, 24, 16, kInk,
-             f, f, {}, TextDef::Align::Center);
+      b.text(std::to_string(f) + " of " + std::to_string(kFrames), 160, kSubH - kSubFoot / 2 - 13,
+             kSubW - 320, 28, 20, kInk, f, f, {}, TextDef::Align::Center);
     }
-    b.clip("back_mc", "SubPagerBack", 70, 525);
-    b.clip("next_mc", "SubPagerNext", 490, 525);
+    b.clip("back_mc", "SubPagerBack", 44, kSubH - kSubFoot / 2);
+    b.clip("next_mc", "SubPagerNext", kSubW - 44, kSubH - kSubFoot / 2);
   }
 }
 
+// Frame 1 of a pager: the unit and part and what to do.
+void addCover(SymbolBuilder& b, const book::LessonPagerRow& row) {
+  const int unit = row.part.unit;
+  const std::string part = partLetter(row.part.part == 'a' ? 0 : 1);
+  b.roundRect(240, 190, 800, 420, 28, rgb(0xe9f0fb), 1, 1);
+  Placement& title = b.text("Unit " + std::to_string(unit) + " \xc2\xb7 " + kUnitTitles[unit - 1], 240, 250,
+                            800, 60, 46, kInk, 1, 1, {}, TextDef::Align::Center);
+  title.text.bold = true;
+  b.text("Part " + part, 240, 330, 800, 50, 38, rgb(0x2f6fc8), 1, 1, {}, TextDef::Align::Center);
+  b.text("Press Next to begin", 240, 440, 800, 40, 30, kInk, 1, 1, {}, TextDef::Align::Center);
+  b.text("Click a speaker to hear its words.", 240, 500, 800, 34, 22, rgb(0x505a6a), 1, 1, {},
+         TextDef::Align::Center);
+}
+
+// The last frame of a pager, after its exercise pages.
+void addEndPage(SymbolBuilder& b, const book::LessonPagerRow& row, int frame) {
+  const std::string part = partLetter(row.part.part == 'a' ? 0 : 1);
+  b.roundRect(240, 190, 800, 420, 28, rgb(0xe6f5e9), frame, frame);
+  Placement& title = b.text("The end of Part " + part, 240, 260, 800, 60, 46, kInk, frame, frame, {},
+                            TextDef::Align::Center);
+  title.text.bold = true;
+  b.text("Well done!", 240, 345, 800, 50, 38, rgb(0x2e8a4f), frame, frame, {}, TextDef::Align::Center);
+  b.text("Press Back to look again,", 240, 440, 800, 40, 28, kInk, frame, frame, {}, TextDef::Align::Center);
+  b.text("or Home to choose another unit.", 240, 485, 800, 40, 28, kInk, frame, frame, {},
+         TextDef::Align::Center);
+}
+
+bool isExerciseFrame(std::string_view pager, int frame) {
+  for (const ExercisePage& page : exercisePages()) {
+    if (page.pager == pager && page.frame == frame) return true;
+  }
+  return false;
+}
+
 void addLessonPagers(Library& library) {
-  addArrow(library, "PagerBack", false, 120, 50);
-  addArrow(library, "PagerNext", true, 120, 50);
+  addArrow(library, "PagerBack", false, 130, 54);
+  addArrow(library, "PagerNext", true, 130, 54);
   for (int k = 0; k < 3; ++k) {
-    makeButton(library, "SectionButton" + std::to_string(k + 1), "Section " + std::to_string(k + 1), 110, 44,
+    makeButton(library, "SectionButton" + std::to_string(k + 1), "Section " + std::to_string(k + 1), 120, 46,
                rgb(0x6b7a99), kLit);
   }
   for (const book::LessonPagerRow& row : book::kLessonPagers) {
     const PagerArt& art = kPagerArt.at(std::string(row.symbol));
-    const int frames = pagerFrames(row.symbol, art.frames);
+    const int frames = pagerFrames(row.symbol, art.frames) + 1;
     SymbolBuilder b(library, std::string(row.symbol), frames);
     b.label(1, "fr0").label(art.fr1, "fr1").label(art.fr2, "fr2");
-    b.rect(0, 70, 1280, 730, rgb(0xfffdf7));
+    b.rect(0, 60, 1280, 740, rgb(0xfffdf7));
     b.rect(0, 725, 1280, 75, rgb(0xe6e0d0));
-    for (int f = 1; f <= frames; ++f) {
-      b.text("Page " + std::to_string(f), 200, 748, 200, 24, 16, kInk, f, f);
+    addCover(b, row);
+    addEndPage(b, row, frames);
+    for (int f = 2; f < frames; ++f) {
+      // Exercise pages are laid out by their own art; the pages of reading get their title here.
+      if (row.narrated(f) && !isExerciseFrame(row.symbol, f)) {
+        Placement& title = b.text(pageTitle(row, f), 40, 72, 1200, 36, 26, kInk, f, f);
+        title.text.bold = true;
+      }
+      b.text("page " + std::to_string(f - 1), 200, 748, 160, 28, 18, rgb(0x5a5444), f, f);
     }
-    b.clip("back_mc", "PagerBack", 110, 760);
-    b.clip("next_mc", "PagerNext", 1100, 755);
+    b.clip("back_mc", "PagerBack", 110, 762);
+    b.clip("next_mc", "PagerNext", 1100, 762);
     for (int k = 0; k < 3; ++k) {
-      b.clip("btn" + std::to_string(k), "SectionButton" + std::to_string(k + 1), 520 + 120 * k, 760);
+      b.clip("btn" + std::to_string(k), "SectionButton" + std::to_string(k + 1), 510 + 130 * k, 762);
     }
     for (const book::SubPagerRow& sub : book::kSubPagers) {
       if (sub.part.lessonPager() != row.symbol) continue;
       int frame = kSubPagerFrame.at(std::string(sub.symbol));
-      b.clip("sub", std::string(sub.symbol), 660, 90, frame, frame);
+      b.clip("sub", std::string(sub.symbol), 650, 118, frame, frame);
     }
   }
 }
@@ -220,11 +305,11 @@ void addTitleSounds(SoundList& sounds) {
   }
   for (const book::PartMenuRow& row : book::kPartMenus) {
     for (int n = 1; n <= row.unitNum; ++n)
-      sounds.add(row.titleFile(n), n == 1 ? "Part A" : "Part B");
+      sounds.add(row.titleFile(n), "Part " + partLetter(n - 1));
   }
   for (const book::LessonPagerRow& row : book::kLessonPagers) {
     for (int f = row.firstNarrated; f <= row.lastNarrated; ++f) {
-      if (row.narrated(f)) sounds.add(row.titleFile(f), "Page " + std::to_string(f));
+      if (row.narrated(f)) sounds.add(row.titleFile(f), spoken(pageTitle(row, f)));
     }
   }
   // The older copy of the arrow click, pitched apart from the other so that the two can be told apart.

@@ -2,7 +2,9 @@
 // and boxes, placed on the frames of its unit part's lesson pager, of a sub-pager or of a holder clip;
 // the word button, the timed clips and the feedback panels; and a spoken file for every narration that
 // a click can ask for where the pages stand.
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -19,7 +21,6 @@ namespace standin {
 
 namespace {
 
-using book::KeyForm;
 using book::PageRow;
 using book::UnitPart;
 using platform::TextDef;
@@ -141,18 +142,135 @@ const std::map<std::pair<std::string, int>, std::string>& timedReadButtons() {
   return kTimed;
 }
 
-// The page that shows the word button.
+// The page that shows the word button, and the room kept for it at the foot of the page.
 constexpr const char* kWordPage = "Symbol54copy41_30";
+constexpr double kWordRoom = 120;
 
-// The page area of a pager frame (from the fixed layout), the halves beside a sub-pager, and the
-// content box of a sub-pager.
+// What the pages say, per unit: each read button shows and speaks one sentence, each paragraph two, taken
+// in turn through the unit's pages. The same table gives the words on the screen and the words of the
+// sound, so that a pupil can follow what is read.
+const std::vector<const char*>& sentencesOf(int unit) {
+  static const std::vector<const char*> kLife = {
+      "Plants need water, light and air to grow.",
+      "Roots take in water from the soil.",
+      "Leaves use sunlight to make food for the plant.",
+      "Seeds grow into new plants.",
+      "Animals need food, water and a safe home.",
+      "Some animals eat plants and some eat other animals.",
+      "A frog starts its life as a tadpole in the water.",
+      "Birds hatch from eggs.",
+      "Fish breathe with their gills.",
+      "Our heart pumps blood around the body.",
+      "We breathe in air with our lungs.",
+      "Bones hold up our body and keep it safe.",
+      "Muscles help us move.",
+      "Healthy food gives us energy.",
+      "Washing our hands keeps germs away.",
+      "A caterpillar turns into a butterfly.",
+      "Bees carry pollen from flower to flower.",
+      "Living things grow and change.",
+      "Mammals feed their young with milk.",
+      "Insects have six legs.",
+      "Cows eat grass.",
+      "A seed needs water to sprout.",
+      "Trees are living things.",
+      "Cats have soft fur.",
+      "Ducks swim in ponds.",
+      "Owls hunt at night.",
+      "Plants grow toward light.",
+      "Our eyes help us see.",
+      "Our ears help us hear.",
+      "A baby cow is a calf.",
+      "Sleep helps us grow.",
+  };
+  static const std::vector<const char*> kTechnology = {
+      "A tool helps us do a job more easily.",
+      "A lever can lift a heavy load.",
+      "Wheels help things roll along the ground.",
+      "A ramp makes it easier to push things up.",
+      "A pulley lifts things with a rope.",
+      "Wood, metal and plastic are materials.",
+      "Glass lets light pass through it.",
+      "Metal is strong and carries heat well.",
+      "Rubber stretches and bends.",
+      "Engineers design things that solve problems.",
+      "A computer follows the steps we give it.",
+      "Batteries store energy for later.",
+      "A bridge must be strong enough for its load.",
+      "We test a design to see if it works.",
+      "Recycling turns old things into new ones.",
+      "A magnet pulls things made of iron.",
+      "Telephones carry voices far away.",
+      "Clocks help us measure time.",
+      "We use a ruler to measure length.",
+      "Good tools must be safe to use.",
+      "A scale tells us how heavy things are.",
+      "Screws hold things together.",
+      "Paper is made from wood.",
+  };
+  static const std::vector<const char*> kPhysical = {
+      "Everything around us is made of matter.",
+      "Matter can be solid, liquid or gas.",
+      "Ice melts into water when it gets warm.",
+      "Water turns into steam when it boils.",
+      "A push or a pull is a force.",
+      "Gravity pulls things down to the ground.",
+      "Friction slows moving things down.",
+      "A magnet has a north pole and a south pole.",
+      "Light travels in straight lines.",
+      "A shadow forms where light is blocked.",
+      "Sound is made when things vibrate.",
+      "Loud sounds have big vibrations.",
+      "Electricity flows around a closed circuit.",
+      "A switch opens and closes a circuit.",
+      "Heat moves from warm things to cool things.",
+      "The Sun gives us light and heat.",
+      "Mirrors reflect light.",
+      "Heavy things need a bigger push to move.",
+      "A bulb lights up when electricity flows through it.",
+      "Metals let electricity pass through them.",
+      "Wood floats on water.",
+      "A stone sinks in water.",
+      "Air takes up space.",
+  };
+  static const std::vector<const char*> kEnvironment = {
+      "The environment is everything around us.",
+      "Clean water is important for all living things.",
+      "Trees give us shade and clean air.",
+      "Rain fills rivers, lakes and seas.",
+      "Water moves from the sea to the sky and back to the land.",
+      "Clouds are made of tiny drops of water.",
+      "Soil is home to worms and many small animals.",
+      "We can save water by turning off the tap.",
+      "Rubbish should go in the bin.",
+      "Plastic in the sea can hurt animals.",
+      "The wind and the Sun can make electricity.",
+      "Walking and cycling keep the air clean.",
+      "A habitat is the home of a plant or animal.",
+      "Forests are home to many animals.",
+      "The seasons change through the year.",
+      "Weather can be sunny, rainy, windy or snowy.",
+      "We can plant trees to help the Earth.",
+      "Saving energy helps our planet.",
+      "Deserts get very little rain.",
+      "Every living thing depends on others.",
+      "Bees need flowers.",
+      "Worms make the soil rich.",
+      "Rivers flow to the sea.",
+  };
+  static const std::vector<const char*>* kUnits[] = {&kLife, &kTechnology, &kPhysical, &kEnvironment};
+  return *kUnits[unit - 1];
+}
+
+// The page area of a pager frame (below the page title, above the arrows), its halves beside a
+// sub-pager or a second page, and the content box of a sub-page.
 struct Box {
   double x, y, w, h;
 };
-constexpr Box kFullBox{40, 80, 1200, 640};
-constexpr Box kLeftBox{40, 80, 590, 640};
-constexpr Box kRightBox{650, 80, 590, 640};
-constexpr Box kSubBox{0, 0, 560, 480};
+constexpr Box kFullBox{40, 118, 1200, 600};
+constexpr Box kLeftBox{40, 118, 590, 600};
+constexpr Box kRightBox{650, 118, 590, 600};
+constexpr Box kSubBox{8, 8, 574, 512};
 
 Box boxOf(const PagePlace& place) {
   if (place.where == Where::Sub) return kSubBox;
@@ -168,42 +286,222 @@ Box boxOf(const PagePlace& place) {
 }
 
 std::string unitPartText(const UnitPart& up) {
-  return "Unit " + std::to_string(up.unit) + " part " + static_cast<char>(up.part - 'a' + 'A');
+  return "Unit " + std::to_string(up.unit) + " \xc2\xb7 Part " + static_cast<char>(up.part - 'a' + 'A');
 }
 
-std::string keyFormText(KeyForm form) {
-  switch (form) {
-    case KeyForm::OuterThenHolder:
-      return "outerFrame then holderFrame";
-    case KeyForm::Outer:
-      return "outerFrame";
-    case KeyForm::Holder:
-      return "holderFrame";
+// One control of a page: the files a click on it can ask for (one per frame where the page stands) and
+// the words it shows and speaks.
+struct Control {
+  const char* stem;  // "read" or "par"
+  int number;
+  std::vector<std::string> files;
+  std::string words;
+};
+
+// Every narration file that a click on a control of the page can ask for, on each frame where the page
+// stands.
+std::vector<Control> controlsOf(const PageRow& row, const PagePlace& place) {
+  std::vector<Control> controls;
+  for (int k = 0; k < row.voicesNum; ++k)
+    controls.push_back({"read", k, {}, {}});
+  for (int k = 0; k < row.parNum; ++k)
+    controls.push_back({"par", k, {}, {}});
+  const int partMenuFrame = row.unitPart.part == 'b' ? 3 : 2;
+  auto add = [&](int outer, int holder) {
+    std::string key = book::narrationKey(row.keyForm, outer, holder);
+    for (Control& c : controls)
+      c.files.push_back(book::narrationFile(row.folder, c.stem, key, c.number));
+  };
+  for (int f = place.first; f <= place.last; ++f) {
+    switch (place.where) {
+      case Where::Pager:
+        add(partMenuFrame, f);
+        break;
+      case Where::Holder:
+        add(f, 1);
+        break;
+      case Where::Sub:
+        for (int s = place.subFirst; s <= place.subLast; ++s)
+          add(f, s);
+        break;
+    }
   }
-  return {};
+  return controls;
 }
 
-std::string readSymbol(int i) {
-  return "PageRead" + std::to_string(i);
+// Gives every control its words. Controls of different pages whose names coincide ask for one file, so
+// they share the words of the first of them; the others take the unit's sentences in turn.
+void giveWords(std::vector<std::vector<Control>>& pages, const std::vector<const PageRow*>& rows,
+               const std::vector<Box>& boxes) {
+  std::map<std::string, std::string> wordsOf;  // file -> words
+  std::map<int, std::size_t> next;             // unit -> next sentence
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::vector<const char*>& sentences = sentencesOf(rows[p]->unitPart.unit);
+    std::size_t& n = next[rows[p]->unitPart.unit];
+    // A page with little room for each of its controls takes short sentences, and its paragraphs one
+    // each, so that every block is read at a size a pupil reads easily.
+    const double blocks = rows[p]->voicesNum + 2.0 * rows[p]->parNum;
+    const bool crowded = boxes[p].w * boxes[p].h / blocks < 45000;
+    auto sentence = [&] {
+      for (std::size_t tries = 0; tries < sentences.size(); ++tries) {
+        std::string_view s = sentences[n++ % sentences.size()];
+        if (!crowded || s.size() <= 34) return std::string(s);
+      }
+      throw std::logic_error("stand-in: no short sentence for a crowded page");
+    };
+    for (Control& c : pages[p]) {
+      for (const std::string& file : c.files) {
+        auto it = wordsOf.find(file);
+        if (it == wordsOf.end()) continue;
+        if (!c.words.empty() && c.words != it->second)
+          throw std::logic_error("stand-in: " + file + " is asked for by controls of different words");
+        c.words = it->second;
+      }
+      if (c.words.empty()) {
+        c.words = sentence();
+        if (c.stem == std::string_view("par") && !crowded) c.words.append(" ").append(sentence());
+      }
+      for (const std::string& file : c.files)
+        wordsOf.emplace(file, c.words);
+    }
+  }
 }
 
-int maxReadButtons() {
-  int most = 0;
-  for (const PageRow& row : book::pageTable())
-    most = std::max(most, row.voicesNum);
-  return most;
+// Blocks of one kind laid out in a grid: how many columns, the text size, the size of every block, and
+// whether every block's words fit.
+struct Grid {
+  int cols = 1, rows = 0;
+  double size = 20;
+  double blockW = 0, blockH = 0;
+  bool fits = false;
+  bool narrow = false;  // blocks narrower than a few words: no layout at all, whatever their height
+  double room = 0;      // the height there is
+  double width() const { return cols * blockW + (cols - 1) * kGap; }
+  double height() const { return rows * blockH + (rows - 1) * kGap; }
+  double overflow() const { return narrow ? 1e9 : std::max(0.0, height() - room); }
+  static constexpr double kGap = 14;
+};
+
+// The fewest columns (the largest blocks) in which every block's words fit, at the largest size. Blocks
+// of one grid are all of one size, as tall as the longest words need.
+Grid gridFor(const std::vector<const Control*>& blocks, double w, double h) {
+  Grid best;
+  if (blocks.empty()) return best;
+  for (double size : {22.0, 20.0, 18.0}) {
+    for (int cols = 1; cols <= 3; ++cols) {
+      Grid g;
+      g.cols = cols;
+      g.rows = (static_cast<int>(blocks.size()) + cols - 1) / cols;
+      g.size = size;
+      g.room = h;
+      g.blockW = (w - (cols - 1) * Grid::kGap) / cols;
+      if (cols > 1 && g.blockW < 230) break;
+      for (const Control* c : blocks)
+        g.blockH = std::max(g.blockH, spokenHeight(c->words, g.blockW, size));
+      g.narrow = g.blockW < 200;
+      g.fits = !g.narrow && g.height() <= h;
+      if (g.fits) return g;
+      if (best.blockW == 0 || g.overflow() < best.overflow()) best = g;
+    }
+  }
+  return best;
 }
 
-// Read buttons of two looks (resting, lit), the timed clips used as read buttons, and the word button.
+// Places the blocks of a grid column by column from (x0, y0).
+void placeGrid(SymbolBuilder& b, Library& library, const PageRow& row,
+               const std::vector<const Control*>& blocks, const Grid& g, double x0, double y0) {
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const Control& c = *blocks[i];
+    int col = static_cast<int>(i) / g.rows, r = static_cast<int>(i) % g.rows;
+    const double w = g.blockW, h = g.blockH;
+    double x = x0 + col * (w + Grid::kGap), y = y0 + r * (h + Grid::kGap);
+    std::string name = c.stem + std::to_string(c.number);
+    bool paragraph = c.stem == std::string_view("par");
+    auto timed = timedReadButtons().find({row.pageClass, c.number});
+    std::string symbol = !paragraph && timed != timedReadButtons().end()
+                             ? timed->second
+                             : std::string(row.pageClass) + "_" + name;
+    if (paragraph) {
+      // The box is drawn beneath its paragraph and a little larger, so that a shown box frames the
+      // paragraph without covering it.
+      std::string boxSymbol = std::string(row.pageClass) + "_box" + std::to_string(c.number);
+      SymbolBuilder boxArt(library, boxSymbol, 1);
+      boxArt.stopOnAll();
+      Placement& frame = boxArt.roundRect(0, 0, w + 12, h + 12, 16, rgb(0xffffff, 0));
+      frame.shape.stroke = rgb(0xe8731a);
+      frame.shape.strokeWidth = 4;
+      b.clip("box" + std::to_string(c.number), boxSymbol, x - 6, y - 6);
+    }
+    makeSpokenControl(library, symbol, c.words, w, h, g.size, paragraph ? kParagraphLook : kReadLook);
+    b.clip(name, symbol, x, y);
+  }
+}
+
+// One page symbol of the size of its place: its read buttons and its paragraphs with their boxes, each
+// control a block that shows the words it reads.
+void addPageSymbol(Library& library, const PageRow& row, Box box, const std::vector<Control>& controls) {
+  SymbolBuilder b(library, row.pageClass, 1);
+  b.stopOnAll();
+  const double w = box.w, h = box.h;
+  Placement& sheet = b.roundRect(0, 0, w, h, 14, rgb(0xfffdf7));
+  sheet.shape.stroke = rgb(0xd8cfb4);
+  sheet.shape.strokeWidth = 1.5;
+
+  const bool wordPage = row.pageClass == std::string_view(kWordPage);
+  const double pad = 14, areaW = w - 2 * pad, areaH = h - 2 * pad - (wordPage ? kWordRoom : 0);
+  std::vector<const Control*> reads, pars;
+  for (const Control& c : controls)
+    (c.stem == std::string_view("read") ? reads : pars).push_back(&c);
+
+  if (reads.empty() || pars.empty()) {
+    const auto& only = reads.empty() ? pars : reads;
+    placeGrid(b, library, row, only, gridFor(only, areaW, areaH), pad, pad);
+  } else {
+    // Read buttons first, paragraphs after: side by side or one above the other, at the share of the
+    // room that fits both at the largest size (side by side on a wide page when it is a tie); where
+    // nothing fits, the layout that overflows least.
+    struct Layout {
+      bool side;
+      Grid reads, pars;
+      double overflow() const { return reads.overflow() + pars.overflow(); }
+      double size() const { return std::min(reads.size, pars.size); }
+    };
+    std::optional<Layout> best;
+    const double weight = reads.size() / (reads.size() + 2.0 * pars.size());
+    const bool wide = areaW >= 700;
+    for (bool side : {wide, !wide}) {
+      const double room = (side ? areaW : areaH) - Grid::kGap;
+      for (double share : {weight, 0.5, 0.6, 0.4, 0.7, 0.3, 0.8, 0.2}) {
+        const double readRoom = room * std::clamp(share, 0.2, 0.8);
+        Layout l{side, side ? gridFor(reads, readRoom, areaH) : gridFor(reads, areaW, readRoom), {}};
+        const double rest = room - (side ? l.reads.width() : l.reads.height());
+        l.pars = side ? gridFor(pars, rest, areaH) : gridFor(pars, areaW, rest);
+        const bool better =
+            !best || (l.reads.fits && l.pars.fits
+                          ? !(best->reads.fits && best->pars.fits) || l.size() > best->size()
+                          : !(best->reads.fits && best->pars.fits) && l.overflow() < best->overflow());
+        if (better) best = l;
+      }
+    }
+    const Layout& l = *best;
+    placeGrid(b, library, row, reads, l.reads, pad, pad);
+    placeGrid(b, library, row, pars, l.pars, l.side ? pad + l.reads.width() + Grid::kGap : pad,
+              l.side ? pad : pad + l.reads.height() + Grid::kGap);
+  }
+
+  if (wordPage) {
+    b.text("Press the word to hear it:", pad, h - pad - 90, 320, 30, 20, rgb(0x1e2430));
+    b.clip("word", book::NarratedWord::kSymbol, pad + 330, h - pad - 100);
+  }
+}
+
+// The timed clips that are not read buttons of a page, and the word button.
 void addControls(Library& library) {
-  for (int i = 0; i < maxReadButtons(); ++i) {
-    makeButton(library, readSymbol(i), "read" + std::to_string(i), 72, 28, rgb(0x3b7dd8), rgb(0xf0a020));
-  }
-  const std::map<std::string, std::string> timedCaptions = {{"Symbol25_69", "read1 \xc2\xb7 10 s"},
-                                                            {"Unit3_B03_16", "read0 \xc2\xb7 8 s"},
-                                                            {"Symbol3_17", "read1 \xc2\xb7 2 s"}};
   for (const book::AutoRewindRow& row : book::autoRewindTable()) {
-    makeButton(library, row.symbol, timedCaptions.at(row.symbol), 100, 28, rgb(0x6a4fb8), rgb(0xe0402a));
+    bool onPage = false;
+    for (const auto& [at, symbol] : timedReadButtons())
+      onPage = onPage || symbol == row.symbol;
+    if (!onPage) makeButton(library, row.symbol, "", 100, 28, rgb(0x6a4fb8), rgb(0xe0402a));
   }
 
   // The word's button: frame 1 at rest, frames 2 to 12 an animation that ends back on frame 1.
@@ -214,153 +512,39 @@ void addControls(Library& library) {
   read0.roundRect(0, 0, 220, 56, 14, rgb(0xf0a020), 2, 5);
   read0.roundRect(-6, -4, 232, 64, 16, rgb(0xf6c945), 6, 9);
   read0.roundRect(0, 0, 220, 56, 14, rgb(0xe0602a), 10, kWordFrames);
-  read0.text("magnet", 0, 14, 220, 30, 22, rgb(0xffffff), 1, 1, {}, TextDef::Align::Center);
-  read0.text("magnet!", 0, 14, 220, 30, 24, rgb(0x202020), 2, kWordFrames, {}, TextDef::Align::Center);
+  read0.text("magnet", 0, 12, 220, 32, 24, rgb(0xffffff), 1, 1, {}, TextDef::Align::Center);
+  read0.text("magnet!", 0, 12, 220, 32, 26, rgb(0x202020), 2, kWordFrames, {}, TextDef::Align::Center);
 
   SymbolBuilder word(library, book::NarratedWord::kSymbol, 1);
   word.stopOnAll();
-  word.text("Word button (press it): read0", 0, 0, 260, 20, 13, rgb(0x505050));
-  word.clip("read0", "WordButtonRead0", 0, 24);
-}
-
-// One page symbol of the size of its place: a heading, the read buttons each with a few lines of text
-// beside it, and the paragraphs with their boxes (each box drawn beneath its paragraph and a little
-// larger, so that a shown box frames the paragraph without covering it).
-void addPageSymbol(Library& library, const PageRow& row, Box box) {
-  SymbolBuilder b(library, row.pageClass, 1);
-  b.stopOnAll();
-  const double w = box.w, h = box.h;
-  b.roundRect(0, 0, w, h, 12, rgb(0xfffdf7));
-  b.frameRect(0, 0, w, h, rgb(0xc8bfa4), 1.5);
-  b.text(std::string(row.pageClass) + "  \xc2\xb7  " + unitPartText(row.unitPart) + "  \xc2\xb7  key " +
-             keyFormText(row.keyForm),
-         12, 6, w - 24, 18, 12, rgb(0x807860));
-
-  const double top = 32, bottom = h - 12, left = 12, right = w - 12;
-  const bool both = row.voicesNum > 0 && row.parNum > 0;
-  const double split = both ? left + (right - left) * 0.5 : (row.voicesNum > 0 ? right : left);
-
-  // Read buttons in one or two columns.
-  if (row.voicesNum > 0) {
-    double areaW = split - left;
-    int cols = row.voicesNum > 7 && areaW >= 540 ? 2 : 1;
-    int rows = (row.voicesNum + cols - 1) / cols;
-    double rowH = std::min(64.0, (bottom - top) / rows);
-    double colW = areaW / cols;
-    for (int i = 0; i < row.voicesNum; ++i) {
-      int col = i / rows, r = i % rows;
-      double x = left + col * colW, y = top + r * rowH;
-      auto timed = timedReadButtons().find({row.pageClass, i});
-      bool isTimed = timed != timedReadButtons().end();
-      double bw = isTimed ? 100 : 72;
-      b.clip("read" + std::to_string(i), isTimed ? timed->second : readSymbol(i), x + bw / 2, y + 16);
-      b.text("Read button " + std::to_string(i) + " (" + unitPartText(row.unitPart) +
-                 "): stand-in lines of text that this button reads aloud when it is clicked." +
-                 (isTimed ? " Its highlight goes by itself after a while." : ""),
-             x + bw + 8, y + 2, colW - bw - 16, rowH - 6, 12, rgb(0x303030));
-    }
-  }
-
-  // Paragraphs stacked in the rest of the page.
-  if (row.parNum > 0) {
-    double px = (row.voicesNum > 0 ? split : left) + 10, pw = right - px - 6;
-    double gap = 16;
-    double ph = std::min(170.0, (bottom - top - 6 - gap * (row.parNum - 1)) / row.parNum);
-    for (int i = 0; i < row.parNum; ++i) {
-      std::string n = std::to_string(i);
-      double y = top + 6 + i * (ph + gap);
-      std::string parSymbol = std::string(row.pageClass) + "_par" + n;
-      std::string boxSymbol = std::string(row.pageClass) + "_box" + n;
-
-      SymbolBuilder boxArt(library, boxSymbol, 1);
-      boxArt.stopOnAll();
-      boxArt.frameRect(0, 0, pw + 12, ph + 12, rgb(0xe8731a), 3);
-
-      SymbolBuilder par(library, parSymbol, 2);
-      par.stopOnAll();
-      par.roundRect(0, 0, pw, ph, 8, rgb(0xf3eedd), 1, 1);
-      par.roundRect(0, 0, pw, ph, 8, rgb(0xffe39a), 2, 2);
-      Placement& label = par.text("par" + n, 8, 6, pw - 16, 18, 13, rgb(0x6a5a20));
-      label.text.bold = true;
-      par.text("Paragraph " + n +
-                   " of this page: a block of stand-in text. A click anywhere on it reads it "
-                   "aloud and frames it.",
-               8, 26, pw - 16, std::max(20.0, ph - 32), 12, rgb(0x303030));
-
-      b.clip("box" + n, boxSymbol, px - 6, y - 6);
-      b.clip("par" + n, parSymbol, px, y);
-    }
-  }
-
-  if (row.pageClass == std::string_view(kWordPage))
-    b.clip("word", book::NarratedWord::kSymbol, w - 300, h - 110);
+  word.clip("read0", "WordButtonRead0", 0, 0);
 }
 
 // The twelve feedback panels: a right panel of two looks (its first shown for one tick), a wrong panel
 // at rest, with the wrong sound, and two further "try again" looks; each with its close button.
 void addPanels(Library& library) {
-  makeButton(library, "PanelExitTry", "Close", 96, 36, rgb(0x5a6478), rgb(0xf0a020));
+  makeButton(library, "PanelExitTry", "Close", 110, 40, rgb(0x5a6478), rgb(0xf0a020));
   for (const book::PanelRow& row : book::panelTable()) {
     std::string who = unitPartText(row.unitPart);
     if (row.kind == book::PanelKind::Right) {
       SymbolBuilder b(library, row.symbol, 2);
       b.roundRect(20, 15, 340, 190, 18, rgb(0xdff3e4), 1, 1);
       b.roundRect(0, 0, 380, 220, 20, rgb(0x2e9e5b), 2, 2);
-      b.text("Well done!", 0, 50, 380, 44, 34, rgb(0xffffff), 2, 2, {}, TextDef::Align::Center);
-      b.text(std::string(row.symbol) + " \xc2\xb7 " + who, 0, 110, 380, 22, 14, rgb(0xe8f6ec), 2, 2, {},
+      b.text("Well done!", 0, 40, 380, 44, 34, rgb(0xffffff), 2, 2, {}, TextDef::Align::Center);
+      b.text("All your answers are right.", 0, 96, 380, 28, 20, rgb(0xe8f6ec), 2, 2, {},
              TextDef::Align::Center);
-      b.clip("exitTry", "PanelExitTry", 190, 175);
+      b.clip("exitTry", "PanelExitTry", 190, 172);
     } else {
       SymbolBuilder b(library, row.symbol, 4);
       const unsigned colours[] = {0x8a94a8, 0xc0392b, 0xd35400, 0x8e44ad};
       const char* looks[] = {"Check your answers", "Not quite right", "Try again", "Try once more"};
       for (int f = 1; f <= 4; ++f) {
         b.roundRect(0, 0, 380, 220, 20, rgb(colours[f - 1]), f, f);
-        b.text(looks[f - 1], 0, 50, 380, 40, 30, rgb(0xffffff), f, f, {}, TextDef::Align::Center);
+        b.text(looks[f - 1], 0, 40, 380, 40, 30, rgb(0xffffff), f, f, {}, TextDef::Align::Center);
       }
-      b.text(std::string(row.symbol) + " \xc2\xb7 " + who, 0, 110, 380, 22, 14, rgb(0xf6e6e6), 1, 0, {},
+      b.text("Close this and look again.", 0, 96, 380, 28, 20, rgb(0xf6e6e6), 1, 0, {},
              TextDef::Align::Center);
-      b.clip("exitTry", "PanelExitTry", 190, 175);
-    }
-  }
-}
-
-std::string placeText(const PagePlace& place, int pagerFrame, int subFrame) {
-  std::string out = "page " + std::to_string(pagerFrame);
-  if (place.where == Where::Sub) out += ", sub-page " + std::to_string(subFrame);
-  return out;
-}
-
-// Every narration file that a click on a control of the page can ask for, on each frame where the page
-// stands, with the words that stand in for it.
-void addNarrationSounds(const PageRow& row, const PagePlace& place, SoundList& sounds) {
-  const int partMenuFrame = row.unitPart.part == 'b' ? 3 : 2;
-  auto add = [&](int outer, int holder, int pagerFrame, int subFrame) {
-    std::string key = book::narrationKey(row.keyForm, outer, holder);
-    std::string where = unitPartText(row.unitPart) + ", " + placeText(place, pagerFrame, subFrame);
-    auto one = [&](const char* stem, int k, const std::string& what) {
-      std::string path = book::narrationFile(row.folder, stem, key, k);
-      // Names that coincide are one file: the first page that asks for it gives its words.
-      if (!sounds.entries().count(path))
-        sounds.add(path, where + ", " + what + " " + std::to_string(k) + ".");
-    };
-    for (int k = 0; k < row.voicesNum; ++k)
-      one("read", k, "read button");
-    for (int k = 0; k < row.parNum; ++k)
-      one("par", k, "paragraph");
-  };
-  for (int f = place.first; f <= place.last; ++f) {
-    switch (place.where) {
-      case Where::Pager:
-        add(partMenuFrame, f, f, 0);
-        break;
-      case Where::Holder:
-        add(f, 1, f, 0);
-        break;
-      case Where::Sub:
-        for (int s = place.subFirst; s <= place.subLast; ++s)
-          add(f, s, f, s);
-        break;
+      b.clip("exitTry", "PanelExitTry", 190, 172);
     }
   }
 }
@@ -378,14 +562,28 @@ void addPageArt(Library& library, SoundList& sounds) {
                              " is unknown or placed twice");
   }
 
+  std::vector<const PageRow*> rows;
+  std::vector<Box> boxes;
+  std::vector<std::vector<Control>> controls;
   for (const PageRow& row : book::pageTable()) {
     auto it = placeOf.find(row.pageClass);
     if (it == placeOf.end())
       throw std::logic_error(std::string("stand-in: page ") + row.pageClass + " has no place");
-    const PagePlace& place = *it->second;
-    Box box = boxOf(place);
-    addPageSymbol(library, row, box);
-    addNarrationSounds(row, place, sounds);
+    rows.push_back(&row);
+    boxes.push_back(boxOf(*it->second));
+    controls.push_back(controlsOf(row, *it->second));
+  }
+  giveWords(controls, rows, boxes);
+
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PageRow& row = *rows[i];
+    const PagePlace& place = *placeOf.at(row.pageClass);
+    const Box& box = boxes[i];
+    addPageSymbol(library, row, box, controls[i]);
+    for (const Control& c : controls[i]) {
+      for (const std::string& file : c.files)
+        sounds.add(file, c.words);
+    }
 
     std::string pager = row.unitPart.lessonPager();
     bool right = place.slot == Slot::Right;

@@ -11,10 +11,10 @@ using platform::Placing;
 using platform::TextDef;
 
 // Where the exit button stands above everything, on both frames of the main screen: the top right
-// corner of the stage. The exit dialog's backdrop leaves this corner free, so that the button can be
-// clicked while the dialog is open.
-constexpr double kExitX = 1250, kExitY = 30;
-constexpr double kExitCornerX = 1220, kExitCornerH = 60;
+// corner of the stage, its plate clear of the edges. The exit dialog's backdrop leaves this corner free,
+// so that the button can be clicked while the dialog is open.
+constexpr double kExitX = 1238, kExitY = 32;
+constexpr double kExitCornerX = 1200, kExitCornerH = 64;
 
 // Moves a placement evenly from its first key to a key on `frame`.
 void tweenTo(Placement& p, int frame, Placing to) {
@@ -37,9 +37,9 @@ void addIntro(Library& library) {
   constexpr int kFrames = 95;
   makeButton(library, "IntroPlay", "Play", 200, 70, rgb(0x2e9e5b), rgb(0xf0a020));
 
+  // skip0 has nothing to do, so it shows nothing that a pupil would try.
   SymbolBuilder skip(library, "IntroSkip", 1);
   skip.stopOnAll();
-  skip.text("skip0", 0, 0, 80, 20, 13, rgb(0x8090b0));
 
   SymbolBuilder b(library, "Pellory1Vk43_1", kFrames);
   b.stopOn(kFrames);
@@ -89,8 +89,9 @@ void addExitDialog(Library& library) {
   Color dim = rgb(0x000000, 0.55);
   b.rect(0, 0, kExitCornerX, 800, dim);
   b.rect(kExitCornerX, kExitCornerH, 1280 - kExitCornerX, 800 - kExitCornerH, dim);
-  b.roundRect(390, 250, 500, 300, 18, rgb(0xffffff));
-  b.frameRect(390, 250, 500, 300, rgb(0x3b4a6b), 3);
+  Placement& card = b.roundRect(390, 250, 500, 300, 18, rgb(0xffffff));
+  card.shape.stroke = rgb(0x3b4a6b);
+  card.shape.strokeWidth = 3;
   Placement& question = b.text("Do you want to leave the book?", 390, 320, 500, 40, 26, rgb(0x202020), 1, 0,
                                {}, TextDef::Align::Center);
   question.text.bold = true;
@@ -118,7 +119,7 @@ void addShellArt(Library& library, SoundList& sounds) {
   // The plate the exit button sits on (no behaviour of its own).
   SymbolBuilder plate(library, "ExitPlate", 1);
   plate.stopOnAll();
-  plate.roundRect(-30, -26, 60, 52, 12, rgb(0x3b4a6b, 0.6));
+  plate.roundRect(-32, -26, 64, 52, 12, rgb(0x3b4a6b, 0.6));
 
   // Stands in for the book container only until the navigation area makes the real one.
   SymbolBuilder book(library, "Pellory1Vk45_7", 1);

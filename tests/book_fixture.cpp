@@ -1,5 +1,7 @@
 #include "tests/book_fixture.h"
 
+#include <regex>
+
 #include "platform/artwork.h"
 #include "shell/lesson_pager.h"
 #include "standin/exercise_pages.h"
@@ -101,4 +103,40 @@ bool BookTest::stoppedAllSinceMark() const {
     if (log[i].kind == platform::RecordingAudioBackend::Kind::StopAll) return true;
   }
   return false;
+}
+
+namespace {
+void collectTexts(const platform::Item& item, std::string_view skip, std::vector<std::string>& out) {
+  if (!item.visible()) return;
+  if (item.kind() == platform::Item::Kind::Text) {
+    const auto& text = static_cast<const platform::TextItem&>(item).text();
+    if (!text.empty()) out.push_back(text);
+    return;
+  }
+  if (item.kind() != platform::Item::Kind::Clip) return;
+  const auto& clip = static_cast<const platform::Clip&>(item);
+  for (std::size_t i = 0; i < clip.childCount(); ++i) {
+    const platform::Item* child = clip.childAt(i);
+    if (skip.empty() || child->name() != skip) collectTexts(*child, skip, out);
+  }
+}
+}  // namespace
+
+std::vector<std::string> shownTexts(const platform::Item& item, std::string_view skip) {
+  std::vector<std::string> out;
+  collectTexts(item, skip, out);
+  return out;
+}
+
+std::string shownWords(const platform::Item& item) {
+  std::string out;
+  for (const std::string& text : shownTexts(item))
+    out += (out.empty() ? "" : " ") + text;
+  return out;
+}
+
+bool showsInstanceName(std::string_view text) {
+  static const std::regex kName(
+      R"((^|[^A-Za-z])(read|par|box|btn|ch|drag|word|skip)[0-9]+\b|Symbol|_mc\b|exitTry|titel|\b[A-Za-z]+[0-9]*_[A-Za-z0-9_]+\b)");
+  return std::regex_search(text.begin(), text.end(), kName);
 }

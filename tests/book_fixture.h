@@ -11,6 +11,15 @@
 #include "shell/book.h"
 #include "standin/builder.h"
 
+// The texts drawn inside an item, in drawing order: every visible text item below it (the item itself
+// too), except in the subtrees of children named `skip`.
+std::vector<std::string> shownTexts(const platform::Item& item, std::string_view skip = {});
+// The words shown inside an item, joined by single spaces.
+std::string shownWords(const platform::Item& item);
+// Whether a text shows an instance or class name of the artwork (read3, par0, skip0, Symbol54copy4_78,
+// Unit1_A, exitTry ...), which belong to the code and never to what a pupil reads.
+bool showsInstanceName(std::string_view text);
+
 // The real book, headless: the stand-in artwork (through the same loader the program uses), every
 // component bound, the recording sound device and a frame clock stepped by hand.
 class BookTest : public ::testing::Test {

@@ -719,7 +719,13 @@ class PageWalkTest : public BookTest, public ::testing::WithParamInterface<PartC
       std::string expected = std::string(row->folder) + stem + key + std::to_string(k) + ".mp3";
       ASSERT_TRUE(book().click(path + "/" + control)) << control << " cannot be clicked";
       EXPECT_EQ(newlyPlayed(), std::vector<std::string>{expected}) << control;
-      EXPECT_TRUE(standinSounds().count(expected)) << expected << " is not among the stand-in sounds";
+      auto sound = standinSounds().find(expected);
+      ASSERT_TRUE(sound != standinSounds().end()) << expected << " is not among the stand-in sounds";
+      // The pupil hears the very words the control shows, and a click on them is a click on it.
+      Clip* clicked = book().clip(path + "/" + control);
+      ASSERT_NE(clicked, nullptr);
+      EXPECT_EQ(shownWords(*clicked), sound->second) << control;
+      EXPECT_FALSE(showsInstanceName(shownWords(*clicked))) << control;
     };
     for (int k = 0; k < row->voicesNum; ++k)
       check("read", k);
@@ -757,6 +763,9 @@ TEST_P(PageWalkTest, EveryControlOfEveryPageAsksForTheFileThatItsKeyNames) {
         ASSERT_EQ(sub->currentFrame(), s);
         newlyPlayed();
       }
+      // What the pupil reads on this screen (the exercises draw their own pages) names no item.
+      for (const std::string& text : shownTexts(*book().clip("book/exer"), "exercise"))
+        EXPECT_FALSE(showsInstanceName(text)) << "\"" << text << "\" on frame " << f << "." << s;
       std::vector<Clip*> pages;
       collectPages(*pager, pages);
       if (sub &&

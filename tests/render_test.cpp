@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/backends/renderer.h"
 #include "platform/backends/sdl_app.h"
 #include "platform/headless.h"
+#include "tests/book_fixture.h"
 
 namespace {
 
@@ -531,6 +533,36 @@ TEST(StageMapping, WindowToStageInvertsTheFit) {
     EXPECT_NEAR(centre.x, c.stageW / 2, 1 / fit.scale);
     EXPECT_NEAR(centre.y, c.stageH / 2, 1 / fit.scale);
   }
+}
+
+// ---------------------------------------------------------------------------------- The stand-in book
+
+// A page of the stand-in as the pupil sees it on the 1280x800 stage: the page title, read buttons and
+// paragraphs that show their words, a sub-pager with its own small arrows, and no instance name anywhere.
+class StandinPicture : public BookTest {};
+
+TEST_F(StandinPicture, AReadingPageShowsItsWordsAndNoInstanceName) {
+  openBook();
+  openUnit(1);
+  openPart(0);
+  for (int page = 1; page < 5; ++page) {
+    ASSERT_TRUE(book().click("book/exer/loader/loader/next_mc"));
+    book().step();
+  }
+  ASSERT_TRUE(book().clip("book/exer/loader/loader/sub"));
+  book().leave();
+  book().step();
+  std::vector<std::string> texts = shownTexts(*book().runtime().root());
+  EXPECT_GT(texts.size(), 10u);
+  for (const std::string& text : texts)
+    EXPECT_FALSE(showsInstanceName(text)) << "\"" << text << "\" is on the screen";
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Unit 1 \xc2\xb7 Life Science \xc2\xb7 page 4"),
+            texts.end());
+
+  SurfacePtr surface = newSurface(1280, 800);
+  platform::CairoRenderer renderer([](const std::string&) {});
+  renderer.draw(book().runtime(), surface.get());
+  EXPECT_TRUE(matchesReference(surface.get(), "standin_page"));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 # The real program in a real window: Xvfb, SDL's disk audio driver, real X input from xdotool. Walks
 # intro -> unit -> part -> two pages -> home -> exit, and checks at each step the screen, the sound
 # requests traced on stderr and that the mixed output is not silent.
-# usage: run.sh BOOK_DIR
+# usage: [REAL_WINDOW_DISPLAY=:N] run.sh BOOK_DIR
 set -euo pipefail
 
 book_dir=$(cd "$1" && pwd)
@@ -28,12 +28,18 @@ fail() {
   exit 1
 }
 
-# A free display number.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
+# The X display: REAL_WINDOW_DISPLAY (e.g. ":57") when set, else the first free one from :90 on.
+display="${REAL_WINDOW_DISPLAY:-}"
+if [ -n "$display" ]; then
+  [[ "$display" =~ ^:[0-9]+$ ]] || fail "REAL_WINDOW_DISPLAY must be a display such as :57, not '$display'"
+  n=${display#:}
+  if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then fail "display $display is in use"; fi
+else
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+  done
+  [ -n "$display" ] || fail "no free X display"
+fi
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display

@@ -1,0 +1,86 @@
+# Lays the stand-in content (artwork and sounds) beside the installed program, without ever touching
+# real content: a file is written where there is none, or where the file there is one that an earlier
+# install wrote and nobody has changed since (the installed files and their checksums are recorded in
+# standin-installed.txt in the destination).
+#
+#   cmake -DFROM=<build's book folder> -DTO=<destination> -P install-content.cmake
+#
+# The stand-in is taken from what the build made itself: its own copy of the artwork
+# (standin-artwork.json) and the sounds recorded in standin-sounds.made that are still as made.
+if(NOT FROM OR NOT TO)
+  message(FATAL_ERROR "install-content: FROM and TO must be given")
+endif()
+
+set(record "${TO}/standin-installed.txt")
+set(installed_paths "")
+if(EXISTS "${record}")
+  file(STRINGS "${record}" lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^\t]+)\t([0-9a-f]+)$")
+      set("installed_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+      list(APPEND installed_paths "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endif()
+
+# relative destination path -> source file
+set(sources "")
+if(NOT EXISTS "${FROM}/standin-artwork.json")
+  message(FATAL_ERROR "install-content: ${FROM} holds no stand-in artwork; build the project first")
+endif()
+set("source_artwork.json" "${FROM}/standin-artwork.json")
+list(APPEND sources "artwork.json")
+if(EXISTS "${FROM}/standin-sounds.made")
+  file(STRINGS "${FROM}/standin-sounds.made" lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^\t]+)\t([0-9a-f]+)\t" AND EXISTS "${FROM}/${CMAKE_MATCH_1}")
+      set(path "${CMAKE_MATCH_1}")
+      set(sum "${CMAKE_MATCH_2}")
+      # A sound of the build folder that someone replaced is not the stand-in's to install.
+      file(SHA1 "${FROM}/${path}" now)
+      if(now STREQUAL sum)
+        set("source_${path}" "${FROM}/${path}")
+        list(APPEND sources "${path}")
+      endif()
+    endif()
+  endforeach()
+endif()
+
+set(kept 0)
+set(written 0)
+set(example "")
+foreach(path IN LISTS sources)
+  set(src "${source_${path}}")
+  set(dest "${TO}/${path}")
+  if(EXISTS "${dest}")
+    file(SHA1 "${dest}" there)
+    if(NOT DEFINED "installed_${path}" OR NOT there STREQUAL "${installed_${path}}")
+      math(EXPR kept "${kept} + 1")
+      if(example STREQUAL "")
+        set(example "${dest}")
+      endif()
+      continue()
+    endif()
+  endif()
+  get_filename_component(dir "${dest}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  file(COPY_FILE "${src}" "${dest}" ONLY_IF_DIFFERENT)
+  file(SHA1 "${dest}" sum)
+  if(NOT DEFINED "installed_${path}")
+    list(APPEND installed_paths "${path}")
+  endif()
+  set("installed_${path}" "${sum}")
+  math(EXPR written "${written} + 1")
+endforeach()
+
+set(text "")
+foreach(path IN LISTS installed_paths)
+  string(APPEND text "${path}\t${installed_${path}}\n")
+endforeach()
+file(WRITE "${record}.part" "${text}")
+file(RENAME "${record}.part" "${record}")
+
+message(STATUS "Stand-in content: ${written} files in ${TO}")
+if(kept GREATER 0)
+  message(STATUS "Stand-in content: ${kept} files there are real content and stay as they are, e.g. ${example}")
+endif()
