@@ -311,6 +311,8 @@ struct Floor {
         list.push_back(p);
         break;
       }
+      case Item::Kind::Drawing:  // no measured screen holds one
+        break;
       case Item::Kind::Clip: {
         const auto& clip = static_cast<const Clip&>(item);
         for (const platform::LineLayer::Segment& s : clip.lines().segments()) {

@@ -19,6 +19,7 @@ Item::Item(Runtime& runtime, Kind kind)
 
 Item::~Item() {
   *alive_ = nullptr;
+  runtime_.listeners_.itemGone(*this);
 }
 
 std::string Item::path() const {
@@ -68,6 +69,11 @@ void Item::setScale(double v) {
 void Item::setRotation(double degrees) {
   placing_.rotation = degrees, codePlaced_ |= kCodeRotation;
 }
+void Item::setVisible(bool v) {
+  visible_ = v;
+  if (!v) runtime_.checkFocus();
+}
+
 void Item::setAlpha(double v) {
   placing_.alpha = std::clamp(v, 0.0, 1.0), codePlaced_ |= kCodeAlpha;
 }
@@ -110,18 +116,39 @@ Rect Item::boundsIn(const Item* space) const {
 }
 
 bool Item::overlaps(const Item& other) const {
-  return boundsIn(nullptr).intersects(other.boundsIn(nullptr));
+  // Measured in the space of the nearest clip that holds both (the stage when none does), so that the
+  // boxes of siblings are their boxes in their parent, as the exercise places them.
+  const Item* space = nullptr;
+  for (const Clip* c = parent_; c && !space; c = c->parent_) {
+    if (c->contains(other)) space = c;
+  }
+  return boundsIn(space).overlaps(other.boundsIn(space));
 }
 
-void Item::on(PointerEvent type, HandlerKey key, PointerHandler handler) {
-  for (const Handler& h : handlers_) {
-    if (h.type == type && h.key == key) return;
+void Item::tint(unsigned rgb, TintAlpha mode) {
+  Color c{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, 1};
+  ColorAdjust t = ColorAdjust::tint(c);
+  if (mode == TintAlpha::Keep) {
+    t.alphaMultiplier = color_.alphaMultiplier;
+    t.alphaOffset = color_.alphaOffset;
   }
-  handlers_.push_back({type, key, std::make_shared<const PointerHandler>(std::move(handler))});
+  color_ = t;
+}
+
+void Item::on(PointerEvent type, HandlerKey key, PointerHandler handler, Item* owner) {
+  runtime_.listeners_.attach(kindOf(type), *this, owner, key, std::move(handler));
 }
 
 void Item::off(PointerEvent type, HandlerKey key) {
-  std::erase_if(handlers_, [&](const Handler& h) { return h.type == type && h.key == key; });
+  runtime_.listeners_.detach(kindOf(type), this, key);
+}
+
+void Item::on(FocusEvent type, HandlerKey key, FocusHandler handler, Item* owner) {
+  runtime_.listeners_.attach(kindOf(type), *this, owner, key, std::move(handler));
+}
+
+void Item::off(FocusEvent type, HandlerKey key) {
+  runtime_.listeners_.detach(kindOf(type), this, key);
 }
 
 bool Item::hasHandlers(PointerEvent type) const {
@@ -129,21 +156,11 @@ bool Item::hasHandlers(PointerEvent type) const {
 }
 
 std::size_t Item::handlerCount(PointerEvent type) const {
-  return std::count_if(handlers_.begin(), handlers_.end(), [&](const Handler& h) { return h.type == type; });
+  return runtime_.listeners_.count(this, kindOf(type));
 }
 
-void Item::runHandlers(const PointerInfo& info) {
-  // A handler may attach or detach handlers, or discard this item: run from a copy, and stop once the
-  // item is gone.
-  std::vector<std::shared_ptr<const PointerHandler>> todo;
-  for (const Handler& h : handlers_) {
-    if (h.type == info.type) todo.push_back(h.fn);
-  }
-  Weak<Item> self = weak<Item>();
-  for (const auto& fn : todo) {
-    if (!self) return;
-    (*fn)(info);
-  }
+std::size_t Item::handlerCount(FocusEvent type) const {
+  return runtime_.listeners_.count(this, kindOf(type));
 }
 
 // ----------------------------------------------------------------------------------- Shape, picture
@@ -247,25 +264,75 @@ TextItem::TextItem(Runtime& runtime, TextDef def) : Item(runtime, Kind::Text), d
   if (!def_.input && !def_.selectable) setTakesPointer(false);
 }
 
-void TextItem::setText(std::string text) {
-  if (def_.maxChars > 0 && def_.input) {
-    // Counted in characters, not bytes: cut at a UTF-8 boundary.
-    std::size_t chars = 0, i = 0;
-    for (; i < text.size(); ++i) {
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
-          chars++ == static_cast<std::size_t>(def_.maxChars))
-        break;
-    }
-    text.resize(i);
+namespace {
+
+bool continuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::size_t characterCount(std::string_view s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !continuationByte(c); }));
+}
+
+// The first `chars` characters of `s`, never cut inside a character.
+std::string_view firstCharacters(std::string_view s, std::size_t chars) {
+  std::size_t i = 0, seen = 0;
+  for (; i < s.size(); ++i) {
+    if (!continuationByte(s[i]) && seen++ == chars) break;
   }
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+void TextItem::setText(std::string text) {
   if (text != text_) {
     text_ = std::move(text);
-    ++version_;
+    changed();
   }
+  caret_ = text_.size();
+  runtime().keepCaretVisible(*this);
+}
+
+void TextItem::changed() {
+  ++version_;
 }
 
 void TextItem::setMaxChars(int n) {
   def_.maxChars = std::max(0, n);
+}
+
+void TextItem::setEditable(bool on) {
+  def_.input = on;
+  if (on) setTakesPointer(true);
+  runtime().checkFocus();
+}
+
+void TextItem::setSelectable(bool on) {
+  def_.selectable = on;
+  if (on) setTakesPointer(true);
+  runtime().checkFocus();
+}
+
+void TextItem::setCaret(std::size_t byteOffset) {
+  byteOffset = std::min(byteOffset, text_.size());
+  while (byteOffset > 0 && byteOffset < text_.size() && continuationByte(text_[byteOffset]))
+    --byteOffset;
+  caret_ = byteOffset;
+}
+
+std::size_t TextItem::insertAtCaret(std::string_view utf8) {
+  if (def_.maxChars > 0) {
+    std::size_t have = characterCount(text_);
+    std::size_t room = have >= static_cast<std::size_t>(def_.maxChars) ? 0 : def_.maxChars - have;
+    utf8 = firstCharacters(utf8, room);
+  }
+  if (utf8.empty()) return 0;
+  text_.insert(caret_, utf8);
+  caret_ += utf8.size();
+  changed();
+  return utf8.size();
 }
 
 Rect TextItem::localBounds() const {
@@ -279,7 +346,8 @@ bool TextItem::hitsContent(Point p) const {
 // ---------------------------------------------------------------------------------------------- Lines
 
 void LineLayer::lineTo(Point p) {
-  if (hasPen_) segments_.push_back({pen_, p, style_});
+  // A line of no length draws nothing (no dot).
+  if (hasPen_ && !(p == pen_)) segments_.push_back({pen_, p, style_});
   pen_ = p, hasPen_ = true;
 }
 
@@ -299,6 +367,39 @@ bool LineLayer::hits(Point p) const {
     if (segmentDistance(p, s.from, s.to) <= std::max(s.style.thickness / 2, 1.0)) return true;
   }
   return false;
+}
+
+// ------------------------------------------------------------------------------------------ Drawing
+
+DrawingItem::DrawingItem(Runtime& runtime) : Item(runtime, Kind::Drawing) {}
+
+void DrawingItem::clear() {
+  lines_.clear();
+  ++version_;
+}
+
+void DrawingItem::lineStyle(double thickness, unsigned rgb, double alpha) {
+  Color c{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+          std::clamp(alpha, 0.0, 1.0)};
+  lines_.lineStyle(std::max(0.0, thickness), c);
+}
+
+void DrawingItem::moveTo(double x, double y) {
+  lines_.moveTo({x, y});
+}
+
+void DrawingItem::lineTo(double x, double y) {
+  std::size_t before = lines_.segments().size();
+  lines_.lineTo({x, y});
+  if (lines_.segments().size() != before) ++version_;
+}
+
+Rect DrawingItem::localBounds() const {
+  return lines_.bounds();
+}
+
+bool DrawingItem::hitsContent(Point local) const {
+  return lines_.hits(local);
 }
 
 // ---------------------------------------------------------------------------------------------- Clip
@@ -353,10 +454,17 @@ void Clip::advance() {
 }
 
 void Clip::go(int frame, bool play) {
+  Runtime::DispatchScope scope(runtime());
+  if (pendingEntry_) {
+    // Sent on before the frame it was made on has acted (by the action of a sibling made by the same
+    // frame change): that frame acts first, once, and the entry is over, so that the loop over the new
+    // children does not start this clip again.
+    runEntry();
+    if (runtime().discarded(*this)) return;
+  }
   frame = std::clamp(frame, 1, frameCount());
   playing_ = play;
   if (frame == frame_) return;
-  Runtime::DispatchScope scope(runtime());
   frame_ = frame;
   std::uint64_t serial = ++serial_;
   syncChildren();

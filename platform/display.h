@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace platform {
 class Runtime;
 class Item;
 class Clip;
+class TextItem;
 class Component;
 
 // Items are destroyed through their runtime, which holds the destruction back while an event, frame
@@ -64,6 +66,19 @@ struct PointerInfo {
 
 using PointerHandler = std::function<void(const PointerInfo&)>;
 
+// The keyboard focus came to a text field or left it.
+enum class FocusEvent { In, Out };
+
+struct FocusInfo {
+  FocusEvent type = FocusEvent::In;
+  TextItem* field = nullptr;
+};
+
+using FocusHandler = std::function<void(const FocusInfo&)>;
+
+// How a flat tint treats the transparency adjustment the item already has.
+enum class TintAlpha { Keep, Reset };
+
 // Identifies one handler, so that attaching it twice attaches it once and detaching finds it.
 struct HandlerKey {
   const void* owner = nullptr;
@@ -71,8 +86,8 @@ struct HandlerKey {
   friend bool operator==(const HandlerKey&, const HandlerKey&) = default;
 };
 
-template <class C>
-HandlerKey handlerKey(const C* owner, void (C::*fn)(const PointerInfo&)) {
+template <class C, class Event>
+HandlerKey handlerKey(const C* owner, void (C::*fn)(const Event&)) {
   HandlerKey key;
   key.owner = owner;
   static_assert(sizeof(fn) <= sizeof(key.id) - sizeof(std::uintptr_t));
@@ -83,7 +98,7 @@ HandlerKey handlerKey(const C* owner, void (C::*fn)(const PointerInfo&)) {
 
 class Item {
  public:
-  enum class Kind { Clip, Shape, Text, Picture };
+  enum class Kind { Clip, Shape, Text, Picture, Drawing };
 
   Item(const Item&) = delete;
   Item& operator=(const Item&) = delete;
@@ -115,7 +130,8 @@ class Item {
   void setRotation(double degrees);
   void setAlpha(double v);
   bool visible() const { return visible_; }
-  void setVisible(bool v) { visible_ = v; }
+  // A hidden field loses the keyboard focus.
+  void setVisible(bool v);
   // Width and height of the item's drawn content in its parent's space; setting them scales it.
   double width() const;
   double height() const;
@@ -124,6 +140,8 @@ class Item {
 
   const ColorAdjust& colorAdjust() const { return color_; }
   void setColorAdjust(const ColorAdjust& t) { color_ = t; }
+  // Every colour channel becomes `rgb` (0xRRGGBB); the alpha adjustment is kept or set back to none.
+  void tint(unsigned rgb, TintAlpha mode);
 
   // Whether the item itself can be the target of the pointer.
   bool takesPointer() const { return takesPointer_; }
@@ -141,24 +159,33 @@ class Item {
   virtual Rect localBounds() const = 0;
   // The drawn content's box in the coordinates of `space` (the stage when null).
   Rect boundsIn(const Item* space) const;
-  // Whether the bounding boxes of the two items overlap on the frames they show.
+  // Whether the bounding boxes of the two items, on the frames they show, share some area (boxes that
+  // only touch do not), measured in the nearest clip that holds both.
   bool overlaps(const Item& other) const;
 
-  // Attaches a handler; a handler with the same key is attached once only.
-  void on(PointerEvent type, HandlerKey key, PointerHandler handler);
+  // Attaches a handler; a handler with the same key is attached once only. The handler dies with this
+  // item and with `owner` (when given), whichever goes first, and does not run once either of them has
+  // been discarded. Attached during a dispatch, it runs from the next event on.
+  void on(PointerEvent type, HandlerKey key, PointerHandler handler, Item* owner = nullptr);
   void off(PointerEvent type, HandlerKey key);
+  void on(FocusEvent type, HandlerKey key, FocusHandler handler, Item* owner = nullptr);
+  void off(FocusEvent type, HandlerKey key);
+  // A component's handler: its owner is the component's clip.
   template <class C>
-  void on(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&)) {
-    on(type, handlerKey(owner, fn), [owner, fn](const PointerInfo& e) { (owner->*fn)(e); });
-  }
+  void on(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&));
   template <class C>
   void off(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&)) {
     off(type, handlerKey(owner, fn));
   }
+  template <class C>
+  void on(FocusEvent type, C* owner, void (C::*fn)(const FocusInfo&));
+  template <class C>
+  void off(FocusEvent type, C* owner, void (C::*fn)(const FocusInfo&)) {
+    off(type, handlerKey(owner, fn));
+  }
   bool hasHandlers(PointerEvent type) const;
   std::size_t handlerCount(PointerEvent type) const;
-  // Runs the handlers of this item for an event (used by the runtime's dispatch).
-  void runHandlers(const PointerInfo& info);
+  std::size_t handlerCount(FocusEvent type) const;
 
   template <class T>
   Weak<T> weak() const {
@@ -176,12 +203,6 @@ class Item {
  private:
   friend class Clip;
   friend class Runtime;
-
-  struct Handler {
-    PointerEvent type;
-    HandlerKey key;
-    std::shared_ptr<const PointerHandler> fn;
-  };
 
   Runtime& runtime_;
   Kind kind_;
@@ -206,7 +227,8 @@ class Item {
   unsigned codePlaced_ = 0;
   int placementIndex_ = -1;
   int keyIndex_ = -1;
-  std::vector<Handler> handlers_;
+  // Waits in the runtime to be destroyed at the end of the dispatch.
+  bool disposed_ = false;
   std::shared_ptr<Item*> alive_;
 };
 
@@ -236,28 +258,49 @@ class PictureItem : public Item {
   PictureDef picture_;
 };
 
-// A static text or a text field.
+// A static text or a text field. An editable field takes typed text at its caret while it has the
+// keyboard focus (Runtime::setFocus).
 class TextItem : public Item {
  public:
   TextItem(Runtime& runtime, TextDef def);
   const TextDef& def() const { return def_; }
   const std::string& text() const { return text_; }
+  // Text set by code is kept whole, whatever the maximum length; the caret goes to its end.
   void setText(std::string text);
   // Changes with every change of the text, so that drawing can keep its layouts.
   std::uint64_t version() const { return version_; }
+  // The most characters typing can bring the text to; 0 for no limit.
   int maxChars() const { return def_.maxChars; }
   void setMaxChars(int n);
-  bool input() const { return def_.input; }
+  // Whether the pupil can type into the field. Made non-editable, it loses the focus.
+  bool editable() const { return def_.input; }
+  void setEditable(bool on);
+  bool input() const { return editable(); }
+  // Whether the pupil can reach the field with the pointer. An unselectable field is locked: a press
+  // does not focus it, and locking the focused field takes the focus away.
   bool selectable() const { return def_.selectable; }
-  void setSelectable(bool on) { def_.selectable = on; }
+  void setSelectable(bool on);
+  // The caret, as a byte offset into the text at a character boundary.
+  std::size_t caret() const { return caret_; }
+  // How far the text is scrolled to the left, so that the caret stays in the box.
+  double scrollX() const { return scrollX_; }
+  void setCaret(std::size_t byteOffset);
+  // Typed or pasted text at the caret, cut to what the maximum length leaves room for (never inside a
+  // character). Returns the bytes inserted.
+  std::size_t insertAtCaret(std::string_view utf8);
   Rect localBounds() const override;
 
  protected:
   bool hitsContent(Point local) const override;
 
  private:
+  friend class Runtime;
+  void changed();
+
   TextDef def_;
   std::string text_;
+  std::size_t caret_ = 0;
+  double scrollX_ = 0;
   std::uint64_t version_ = 0;
 };
 
@@ -285,6 +328,28 @@ class LineLayer {
   Style style_;
   Point pen_;
   bool hasPen_ = false;
+};
+
+// A layer of lines drawn by code, made with Runtime::makeDrawing and added to a clip like any child.
+class DrawingItem : public Item {
+ public:
+  explicit DrawingItem(Runtime& runtime);
+  void clear();
+  // Thickness in pixels, colour as 0xRRGGBB, opacity 0..1; for the lines drawn from now on.
+  void lineStyle(double thickness, unsigned rgb, double alpha);
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  const LineLayer& lines() const { return lines_; }
+  // Changes with every change of the lines, so that drawing can tell when to draw again.
+  std::uint64_t version() const { return version_; }
+  Rect localBounds() const override;
+
+ protected:
+  bool hitsContent(Point local) const override;
+
+ private:
+  LineLayer lines_;
+  std::uint64_t version_ = 0;
 };
 
 // A clip of the artwork: numbered frames from 1, labels, and named children standing on spans of
@@ -415,5 +480,32 @@ class ComponentRegistry {
  private:
   std::map<std::string, Factory, std::less<>> factories_;
 };
+
+namespace detail {
+// The item a component's handler lives no longer than: the component's clip. Other objects give none,
+// and their handlers live as long as the item they are attached to.
+template <class C>
+Item* ownerItemOf(C* owner) {
+  if constexpr (std::is_base_of_v<Component, C>) {
+    return &owner->clip();
+  } else {
+    return nullptr;
+  }
+}
+}  // namespace detail
+
+template <class C>
+void Item::on(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&)) {
+  on(
+      type, handlerKey(owner, fn), [owner, fn](const PointerInfo& e) { (owner->*fn)(e); },
+      detail::ownerItemOf(owner));
+}
+
+template <class C>
+void Item::on(FocusEvent type, C* owner, void (C::*fn)(const FocusInfo&)) {
+  on(
+      type, handlerKey(owner, fn), [owner, fn](const FocusInfo& e) { (owner->*fn)(e); },
+      detail::ownerItemOf(owner));
+}
 
 }  // namespace platform

@@ -22,6 +22,10 @@ struct Rect {
   bool intersects(const Rect& o) const {
     return !empty() && !o.empty() && x <= o.x + o.w && o.x <= x + w && y <= o.y + o.h && o.y <= y + h;
   }
+  // Whether the two share some area: rectangles that only touch do not overlap.
+  bool overlaps(const Rect& o) const {
+    return !empty() && !o.empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
   // The smallest rectangle holding both; an empty rectangle adds nothing.
   Rect united(const Rect& o) const {
     if (empty()) return o;

@@ -126,6 +126,17 @@ bool Headless::release() {
   return true;
 }
 
+void Headless::key(std::string_view name) {
+  static constexpr std::pair<std::string_view, Key> kKeys[] = {
+      {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left}, {"Right", Key::Right},
+      {"Home", Key::Home},           {"End", Key::End},       {"Tab", Key::Tab},   {"Enter", Key::Enter}};
+  Key key = Key::Other;
+  for (const auto& [n, k] : kKeys) {
+    if (n == name) key = k;
+  }
+  runtime_->keyDown(key);
+}
+
 bool Headless::click(std::string_view path) {
   Point p;
   if (!reach(path, p)) return false;

@@ -56,6 +56,14 @@ class Headless {
   }
   // Moves the pointer off every item (out of the window).
   void leave() { runtime_->pointerLeave(); }
+  // The window loses the keyboard focus (another program took it).
+  void loseFocus() { runtime_->windowFocusLost(); }
+
+  // Text typed into the focused field, as the window's text input gives it.
+  void type(std::string_view utf8) { runtime_->textInput(utf8); }
+  // A key by its name: "Backspace", "Delete", "Left", "Right", "Home", "End", "Tab", "Enter"; any other
+  // name is a key that does nothing.
+  void key(std::string_view name);
 
  private:
   bool reach(std::string_view path, Point& at);

@@ -10,11 +10,14 @@ Runtime::Runtime(std::shared_ptr<const Library> library, const ComponentRegistry
       registry_(registry),
       audio_(audio),
       host_(host),
-      trace_(std::move(trace)) {}
+      trace_(std::move(trace)),
+      listeners_(*this) {}
 
 Runtime::~Runtime() {
   // Components may hold items that are not in the tree; they go with the root, before the runtime.
   scopeDepth_ = 0;
+  focus_.reset();
+  dragged_.reset();
   root_.reset();
   flushGraveyard();
 }
@@ -80,6 +83,10 @@ Owned<Item> Runtime::makeItem(const Placement& p) {
   return item;
 }
 
+Owned<DrawingItem> Runtime::makeDrawing() {
+  return Owned<DrawingItem>(new DrawingItem(*this));
+}
+
 void Runtime::bindComponent(Clip& clip) {
   if (const ComponentRegistry::Factory* factory = registry_.find(clip.symbolName())) {
     clip.component_ = (*factory)(clip);
@@ -110,18 +117,8 @@ void Runtime::tick() {
       if (c && c->playing() && c->serial_ == serial && c->onStage()) c->advance();
     }
   }
-  std::erase_if(frameTicks_, [](const FrameTick& t) { return !t.owner; });
-  std::vector<std::shared_ptr<std::function<void()>>> ticksNow;
-  for (const FrameTick& t : frameTicks_)
-    ticksNow.push_back(t.fn);
-  for (const auto& fn : ticksNow) {
-    // A tick detached by an earlier one this round does not run.
-    // Nor does the tick of an owner discarded earlier in this tick (by a timeline step or another
-    // tick): it is gone for the pupil, though only destroyed when the tick ends.
-    bool live = std::any_of(frameTicks_.begin(), frameTicks_.end(), [&](const FrameTick& t) {
-      return t.fn == fn && t.owner && !discarded(*t.owner.get());
-    });
-    if (live) (*fn)();
+  for (const Listeners::Ref& l : listeners_.of(ListenerKind::EachFrame)) {
+    if (listeners_.admit(*l)) std::get<std::function<void()>>(l->fn)();
   }
   tweens_.update(nowMs());
   runTimers();
@@ -129,55 +126,55 @@ void Runtime::tick() {
 }
 
 void Runtime::onEachFrame(Item& owner, HandlerKey key, std::function<void()> fn) {
-  // A destroyed owner's tick may still wait here for the next display tick to sweep it; it must not
-  // keep out a new tick of the same key (a component made where a destroyed one was).
-  std::erase_if(frameTicks_, [](const FrameTick& t) { return !t.owner; });
-  if (hasEachFrame(key)) return;
-  frameTicks_.push_back({owner.weak<Item>(), key, std::make_shared<std::function<void()>>(std::move(fn))});
+  listeners_.attach(ListenerKind::EachFrame, owner, nullptr, key, std::move(fn));
 }
 
 void Runtime::offEachFrame(HandlerKey key) {
-  std::erase_if(frameTicks_, [&](const FrameTick& t) { return t.key == key; });
+  listeners_.detach(ListenerKind::EachFrame, nullptr, key);
 }
 
 bool Runtime::hasEachFrame(HandlerKey key) const {
-  return std::any_of(frameTicks_.begin(), frameTicks_.end(),
-                     [&](const FrameTick& t) { return t.key == key && t.owner; });
+  return listeners_.has(nullptr, ListenerKind::EachFrame, key);
 }
 
 Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function<void()> tick) {
   TimerId id = nextTimer_++;
-  periodMs = std::max(periodMs, 1.0);
-  timers_.push_back({id, owner.weak<Item>(), periodMs, nowMs() + periodMs,
-                     std::make_shared<std::function<void()>>(std::move(tick))});
+  HandlerKey key;
+  key.id[0] = id;
+  Listeners::Ref timer = listeners_.attach(ListenerKind::Timer, owner, nullptr, key, std::move(tick));
+  timer->timerId = id;
+  timer->periodMs = std::max(periodMs, 1.0);
+  timer->dueMs = nowMs() + timer->periodMs;
   return id;
 }
 
 void Runtime::stopTimer(TimerId id) {
-  std::erase_if(timers_, [&](const Timer& t) { return t.id == id; });
+  HandlerKey key;
+  key.id[0] = id;
+  listeners_.detach(ListenerKind::Timer, nullptr, key);
 }
 
 bool Runtime::timerRunning(TimerId id) const {
-  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id && t.owner; });
+  HandlerKey key;
+  key.id[0] = id;
+  return listeners_.has(nullptr, ListenerKind::Timer, key);
 }
 
 std::size_t Runtime::timerCount() const {
-  return std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return bool(t.owner); });
+  return listeners_.count(nullptr, ListenerKind::Timer);
 }
 
 void Runtime::runTimers() {
   double now = nowMs() + 1e-6;
   // Fire in order of due time, one tick per period elapsed; a tick may start or stop timers.
   for (;;) {
-    // An owner discarded earlier in this dispatch is already gone for the pupil, though it is only
-    // destroyed when the dispatch ends: its timer goes with it.
-    std::erase_if(timers_, [this](const Timer& t) { return !t.owner || discarded(*t.owner.get()); });
-    auto next = std::min_element(timers_.begin(), timers_.end(),
-                                 [](const Timer& a, const Timer& b) { return a.dueMs < b.dueMs; });
-    if (next == timers_.end() || next->dueMs > now) return;
+    Listeners::Ref next;
+    for (const Listeners::Ref& t : listeners_.of(ListenerKind::Timer)) {
+      if (listeners_.runnable(*t) && t->dueMs <= now && (!next || t->dueMs < next->dueMs)) next = t;
+    }
+    if (!next) return;
     next->dueMs += next->periodMs;
-    std::shared_ptr<std::function<void()>> fn = next->fn;
-    (*fn)();
+    if (listeners_.admit(*next)) std::get<std::function<void()>>(next->fn)();
   }
 }
 
@@ -196,8 +193,15 @@ bool Runtime::handCursorShown() const {
   return false;
 }
 
+void Runtime::runPointer(Item& item, const PointerInfo& info) {
+  for (const Listeners::Ref& l : listeners_.on(item, kindOf(info.type))) {
+    if (listeners_.admit(*l)) std::get<PointerHandler>(l->fn)(info);
+  }
+}
+
 void Runtime::updateHover() {
   DispatchScope scope(*this);
+  checkFocus();
   Item* target = pointerInside_ ? targetAt(pointer_) : nullptr;
   Item* old = hovered_.get();
   if (target == old) {
@@ -226,11 +230,11 @@ void Runtime::updateHover() {
   // Roll-outs from the innermost item left, then roll-overs from the outermost item entered.
   for (const Weak<Item>& w : oldChain) {
     Item* i = w.get();
-    if (i && !inChain(chain, i)) i->runHandlers({PointerEvent::RollOut, old, i, pointer_});
+    if (i && !inChain(chain, i)) runPointer(*i, {PointerEvent::RollOut, old, i, pointer_});
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Item* i = it->get();
-    if (i && !inChain(oldChain, i)) i->runHandlers({PointerEvent::RollOver, target, i, pointer_});
+    if (i && !inChain(oldChain, i)) runPointer(*i, {PointerEvent::RollOver, target, i, pointer_});
   }
 }
 
@@ -241,66 +245,357 @@ void Runtime::dispatch(PointerEvent type, Item* target) {
   for (Item* i = target; i; i = i->parent())
     chain.push_back(i->weak<Item>());
   for (const Weak<Item>& w : chain) {
-    Item* i = w.get();
-    if (!i) continue;
-    i->runHandlers({type, target, i, pointer_});
+    if (Item* i = w.get()) runPointer(*i, {type, target, i, pointer_});
   }
 }
 
 void Runtime::pointerMove(Point stage) {
+  DispatchScope scope(*this);
   pointer_ = stage;
   pointerInside_ = true;
+  moveDragged();
   updateHover();
 }
 
 void Runtime::pointerDown(Point stage) {
   DispatchScope scope(*this);
+  // The release of the last press never came (it was lost outside, or the window lost the focus on the
+  // way): it is given now, where the pointer was last, before the new press.
+  if (buttonDown_ || dragged()) {
+    buttonDown_ = false;
+    pressed_.reset();
+    releaseEverywhere(hovered_.get());
+  }
   pointerMove(stage);
+  buttonDown_ = true;
   Item* target = hovered_.get();
   pressed_ = target ? target->weak<Item>() : Weak<Item>();
-  dispatch(PointerEvent::Press, target);
+  auto* field = target && target->kind() == Item::Kind::Text ? static_cast<TextItem*>(target) : nullptr;
+  if (field && canHoldFocus(*field)) {
+    focusAt(field, stage);
+  } else {
+    setFocus(nullptr);
+  }
+  dispatch(PointerEvent::Press, pressed_.get());
   updateHover();
 }
 
 void Runtime::pointerUp(Point stage) {
   DispatchScope scope(*this);
+  // The release that ends a drag is no click on what lies under it.
+  bool dragging = dragged() != nullptr;
   pointerMove(stage);
+  buttonDown_ = false;
   Item* target = hovered_.get();
   Item* pressed = pressed_.get();
   pressed_.reset();
   Weak<Item> weakTarget = target ? target->weak<Item>() : Weak<Item>();
   dispatch(PointerEvent::Release, target);
-  if (pressed && weakTarget && weakTarget.get() == pressed && pressed->onStage()) {
+  if (!dragging && pressed && weakTarget && weakTarget.get() == pressed && pressed->onStage() &&
+      !discarded(*pressed)) {
     dispatch(PointerEvent::Click, pressed);
   }
-  std::vector<std::shared_ptr<const PointerHandler>> listeners;
-  for (const ReleaseListener& l : releaseListeners_)
-    listeners.push_back(l.fn);
-  for (const auto& fn : listeners)
-    (*fn)({PointerEvent::Release, weakTarget.get(), nullptr, pointer_});
+  releaseEverywhere(weakTarget.get());
   updateHover();
 }
 
+void Runtime::releaseEverywhere(Item* target) {
+  DispatchScope scope(*this);
+  Weak<Item> weakTarget = target ? target->weak<Item>() : Weak<Item>();
+  for (const Listeners::Ref& l : listeners_.of(ListenerKind::ReleaseAnywhere)) {
+    if (listeners_.admit(*l))
+      std::get<PointerHandler>(l->fn)({PointerEvent::Release, weakTarget.get(), l->item.get(), pointer_});
+  }
+}
+
 void Runtime::pointerLeave() {
+  DispatchScope scope(*this);
   pointerInside_ = false;
   updateHover();
 }
 
-void Runtime::onReleaseAnywhere(HandlerKey key, PointerHandler handler) {
-  for (const ReleaseListener& l : releaseListeners_) {
-    if (l.key == key) return;
+void Runtime::windowFocusLost() {
+  DispatchScope scope(*this);
+  if (buttonDown_) {
+    buttonDown_ = false;
+    pressed_.reset();
+    releaseEverywhere(hovered_.get());
   }
-  releaseListeners_.push_back({key, std::make_shared<const PointerHandler>(std::move(handler))});
+  updateHover();
+}
+
+void Runtime::onReleaseAnywhere(Item& owner, HandlerKey key, PointerHandler handler) {
+  listeners_.attach(ListenerKind::ReleaseAnywhere, owner, nullptr, key, std::move(handler));
 }
 
 void Runtime::offReleaseAnywhere(HandlerKey key) {
-  std::erase_if(releaseListeners_, [&](const ReleaseListener& l) { return l.key == key; });
+  listeners_.detach(ListenerKind::ReleaseAnywhere, nullptr, key);
+}
+
+// ------------------------------------------------------------------------------------------- Dragging
+
+void Runtime::startDrag(Item& item) {
+  if (discarded(item)) return;
+  dragged_ = item.weak<Item>();
+  Point at = item.parent() ? item.parent()->stageToLocal(pointer_) : pointer_;
+  grabOffset_ = {item.x() - at.x, item.y() - at.y};
+}
+
+void Runtime::stopDrag() {
+  dragged_.reset();
+}
+
+void Runtime::moveDragged() {
+  Item* item = dragged_.get();
+  if (!item) return;
+  if (discarded(*item)) {
+    dragged_.reset();
+    return;
+  }
+  // A plain change of position: what shows the item redraws it as for any other move.
+  Point at = item->parent() ? item->parent()->stageToLocal(pointer_) : pointer_;
+  Point to{at.x + grabOffset_.x, at.y + grabOffset_.y};
+  if (to.x != item->x() || to.y != item->y()) item->setPosition(to.x, to.y);
+}
+
+// --------------------------------------------------------------------------------------------- Focus
+
+bool Runtime::canHoldFocus(const TextItem& field) const {
+  if (!field.editable() || !field.selectable()) return false;
+  const Item* top = &field;
+  for (const Item* i = &field; i; i = i->parent()) {
+    if (!i->visible()) return false;
+    top = i;
+  }
+  return top == root_.get() && !top->disposed_;
+}
+
+void Runtime::setFocus(TextItem* field) {
+  DispatchScope scope(*this);
+  TextItem* next = field && canHoldFocus(*field) ? field : nullptr;
+  TextItem* old = focus_.get();
+  if (next == old) return;
+  focus_ = next ? next->weak<TextItem>() : Weak<TextItem>();
+  if (next) keepCaretVisible(*next);
+  if (old) runFocus(*old, FocusEvent::Out);
+  // A focus-out handler may have moved the focus on already.
+  if (next && focus_.get() == next) runFocus(*next, FocusEvent::In);
+}
+
+void Runtime::runFocus(TextItem& field, FocusEvent type) {
+  Weak<TextItem> weak = field.weak<TextItem>();
+  for (const Listeners::Ref& l : listeners_.on(field, kindOf(type))) {
+    if (weak && listeners_.admit(*l)) std::get<FocusHandler>(l->fn)({type, weak.get()});
+  }
+}
+
+void Runtime::checkFocus() {
+  TextItem* field = focus_.get();
+  if (!field) {
+    focus_.reset();
+  } else if (!canHoldFocus(*field)) {
+    setFocus(nullptr);
+  }
+}
+
+namespace {
+
+bool continuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Byte offset of the character `index` of the text (its size past the last).
+std::size_t byteOfCharacter(const std::string& text, std::size_t index) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!continuationByte(text[i]) && seen++ == index) return i;
+  }
+  return text.size();
+}
+
+std::size_t charactersBefore(const std::string& text, std::size_t byte) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.begin() + std::min(byte, text.size()),
+                                                [](char c) { return !continuationByte(c); }));
+}
+
+// Where the text of a single-line field starts in its box, as it is drawn.
+double textStart(const TextItem& field, double textWidth) {
+  const TextDef& def = field.def();
+  if (field.scrollX() > 0) return kTextGutter - field.scrollX();
+  switch (def.align) {
+    case TextDef::Align::Center:
+      return (def.w - textWidth) / 2;
+    case TextDef::Align::Right:
+      return def.w - kTextGutter - textWidth;
+    case TextDef::Align::Left:
+      break;
+  }
+  return kTextGutter;
+}
+
+// Well-formed UTF-8 of printable characters only: a field is one line, and malformed bytes from a
+// device or a paste must not reach the text.
+std::string printable(std::string_view in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size();) {
+    auto c = static_cast<unsigned char>(in[i]);
+    std::size_t n = c < 0x80             ? 1
+                    : (c & 0xE0) == 0xC0 ? 2
+                    : (c & 0xF0) == 0xE0 ? 3
+                    : (c & 0xF8) == 0xF0 ? 4
+                                         : 0;
+    bool ok = n > 0 && i + n <= in.size();
+    std::uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (std::size_t k = 1; ok && k < n; ++k) {
+      auto cc = static_cast<unsigned char>(in[i + k]);
+      ok = (cc & 0xC0) == 0x80;
+      cp = cp << 6 | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are malformed too.
+    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    ok = ok && cp >= kLeast[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!ok) {
+      ++i;
+      continue;
+    }
+    if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) out.append(in.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+void Runtime::keepCaretVisible(TextItem& field) {
+  const TextDef& def = field.def();
+  if (def.multiline) {
+    field.scrollX_ = 0;
+    return;
+  }
+  std::vector<double> stops = metrics_->caretStops(def, field.text());
+  double inner = std::max(def.w - 2 * kTextGutter, 1.0);
+  double caret = stops[std::min(charactersBefore(field.text(), field.caret()), stops.size() - 1)];
+  double scroll = field.scrollX_;
+  if (caret - scroll > inner) scroll = caret - inner;
+  if (caret < scroll) scroll = caret;
+  scroll = std::clamp(scroll, 0.0, std::max(0.0, stops.back() - inner));
+  field.scrollX_ = scroll;
+}
+
+void Runtime::moveCaret(TextItem& field, std::size_t byteOffset) {
+  field.setCaret(byteOffset);
+  keepCaretVisible(field);
+  // Moving the caret changes what is drawn, though not the text.
+  field.changed();
+}
+
+void Runtime::focusAt(TextItem* field, Point stage) {
+  setFocus(field);
+  if (focus_.get() != field) return;
+  const std::string& text = field->text();
+  std::vector<double> stops = metrics_->caretStops(field->def(), text);
+  double x = field->stageToLocal(stage).x - textStart(*field, stops.back());
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    if (std::abs(stops[i] - x) < std::abs(stops[best] - x)) best = i;
+  }
+  moveCaret(*field, byteOfCharacter(text, best));
+}
+
+TextItem* Runtime::nextField(const TextItem* from) const {
+  std::vector<TextItem*> fields;
+  std::vector<const Item*> stack;
+  if (root_) stack.push_back(root_.get());
+  // Depth order: each clip's children bottom to top, each child's own children before its next sibling.
+  while (!stack.empty()) {
+    const Item* i = stack.back();
+    stack.pop_back();
+    if (i->kind() == Item::Kind::Text) {
+      auto* field = const_cast<TextItem*>(static_cast<const TextItem*>(i));
+      if (canHoldFocus(*field)) fields.push_back(field);
+    } else if (i->kind() == Item::Kind::Clip) {
+      const auto* clip = static_cast<const Clip*>(i);
+      for (std::size_t k = clip->childCount(); k-- > 0;)
+        stack.push_back(clip->childAt(k));
+    }
+  }
+  if (fields.empty()) return nullptr;
+  auto at = std::find(fields.begin(), fields.end(), from);
+  if (at == fields.end() || ++at == fields.end()) return fields.front();
+  return *at;
+}
+
+void Runtime::textInput(std::string_view utf8) {
+  DispatchScope scope(*this);
+  TextItem* field = focus_.get();
+  if (!field || !canHoldFocus(*field)) return;
+  if (field->insertAtCaret(printable(utf8)) > 0) keepCaretVisible(*field);
+}
+
+void Runtime::keyDown(Key key) {
+  DispatchScope scope(*this);
+  if (key == Key::Tab) {
+    setFocus(nextField(focus_.get()));
+    return;
+  }
+  TextItem* field = focus_.get();
+  if (!field || !canHoldFocus(*field)) return;
+  const std::string& text = field->text();
+  std::size_t caret = field->caret();
+  auto before = [&] {
+    std::size_t i = caret;
+    while (i > 0 && continuationByte(text[--i])) {
+    }
+    return i;
+  };
+  auto after = [&] {
+    std::size_t i = std::min(caret + 1, text.size());
+    while (i < text.size() && continuationByte(text[i]))
+      ++i;
+    return i;
+  };
+  switch (key) {
+    case Key::Backspace:
+      if (caret > 0) {
+        std::size_t from = before();
+        std::string edited = text;
+        edited.erase(from, caret - from);
+        field->text_ = std::move(edited);
+        moveCaret(*field, from);
+      }
+      break;
+    case Key::Delete:
+      if (caret < text.size()) {
+        std::string edited = text;
+        edited.erase(caret, after() - caret);
+        field->text_ = std::move(edited);
+        moveCaret(*field, caret);
+      }
+      break;
+    case Key::Left:
+      moveCaret(*field, before());
+      break;
+    case Key::Right:
+      moveCaret(*field, after());
+      break;
+    case Key::Home:
+      moveCaret(*field, 0);
+      break;
+    case Key::End:
+      moveCaret(*field, text.size());
+      break;
+    case Key::Tab:
+    case Key::Enter:
+    case Key::Other:
+      // A field is one line: Enter adds nothing.
+      break;
+  }
 }
 
 // ------------------------------------------------------------------------------------------ Lifetime
 
 Runtime::DispatchScope::DispatchScope(Runtime& rt) : rt_(rt) {
-  ++rt_.scopeDepth_;
+  if (rt_.scopeDepth_++ == 0) ++rt_.dispatchSerial_;
 }
 
 Runtime::DispatchScope::~DispatchScope() {
@@ -309,8 +604,11 @@ Runtime::DispatchScope::~DispatchScope() {
 
 void Runtime::dispose(Item* item) {
   if (scopeDepth_ > 0) {
+    item->disposed_ = true;
     graveyard_.push_back(item);
+    if (focus_) checkFocus();
   } else {
+    // Destroyed at once: a focused field in it is gone with its handlers, and nothing runs.
     delete item;
   }
 }
@@ -319,7 +617,7 @@ bool Runtime::discarded(const Item& item) const {
   const Item* top = &item;
   while (top->parent())
     top = top->parent();
-  return std::find(graveyard_.begin(), graveyard_.end(), top) != graveyard_.end();
+  return top->disposed_;
 }
 
 void Runtime::flushGraveyard() {

@@ -12,9 +12,14 @@
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/listeners.h"
+#include "platform/text_metrics.h"
 #include "platform/tween.h"
 
 namespace platform {
+
+// The keys a text field answers to; every other key is Other and does nothing.
+enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Other };
 
 // Owns the display tree and runs everything on one thread: display ticks (timelines, per-frame ticks,
 // tweens, timers) and pointer events, in turn. Time is the number of ticks times the frame duration, so
@@ -41,6 +46,8 @@ class Runtime {
   // unknown symbol.
   Owned<Clip> create(std::string_view symbol);
   Owned<Item> makeItem(const Placement& placement);
+  // An empty layer of lines, not in the tree yet.
+  Owned<DrawingItem> makeDrawing();
 
   // One display tick: playing clips step one frame, then per-frame ticks, tweens, then timers due by
   // the new time.
@@ -62,9 +69,31 @@ class Runtime {
   // The item that takes the pointer at a stage point, or null.
   Item* targetAt(Point stage) const;
 
-  // Called when the pointer button is released anywhere on the screen.
-  void onReleaseAnywhere(HandlerKey key, PointerHandler handler);
+  // The window lost the keyboard focus: a press whose release will never come here gets it now, at the
+  // last pointer position.
+  void windowFocusLost();
+  // Whether the pointer button is down as far as the runtime knows.
+  bool buttonDown() const { return buttonDown_; }
+
+  // Called when the pointer button is released anywhere on the screen, also outside the stage or the
+  // window; the listener dies with `owner`.
+  void onReleaseAnywhere(Item& owner, HandlerKey key, PointerHandler handler);
   void offReleaseAnywhere(HandlerKey key);
+
+  // Dragging: the item follows every pointer motion, keeping the offset at which it was grabbed, with no
+  // bounds and without being raised. One drag at a time: a new drag ends the old one. The drag ends
+  // with stopDrag, or when the item is discarded.
+  void startDrag(Item& item);
+  void stopDrag();
+  Item* dragged() const { return dragged_.get(); }
+
+  // Keyboard focus: at most one text field. Focus-out of the old field, then focus-in of the new one,
+  // run before setFocus returns, and only when the focus really changes. Null clears it.
+  void setFocus(TextItem* field);
+  TextItem* focus() const { return focus_.get(); }
+  // Typed text for the focused field (from the window's text input, never from key codes).
+  void textInput(std::string_view utf8);
+  void keyDown(Key key);
 
   // A tick for every display tick, owned by `owner`: it ends when the owner is destroyed.
   void onEachFrame(Item& owner, HandlerKey key, std::function<void()> fn);
@@ -80,7 +109,13 @@ class Runtime {
 
   Tweens& tweens() { return tweens_; }
 
-  // Holds back the destruction of discarded items until the outermost scope ends.
+  // Where the caret can stand in a field's text; the window gives its text engine's measure (not owned,
+  // null for the estimate).
+  void setTextMetrics(const TextMetrics* metrics) { metrics_ = metrics ? metrics : &defaultMetrics_; }
+  const TextMetrics& textMetrics() const { return *metrics_; }
+
+  // Holds back the destruction of discarded items until the outermost scope ends. The outermost scope
+  // is one dispatch: what listeners attach in it runs from the next one on.
   class DispatchScope {
    public:
     explicit DispatchScope(Runtime& rt);
@@ -95,28 +130,28 @@ class Runtime {
   // Whether the item, or the clip it hangs in, waits to be destroyed at the end of the dispatch.
   bool discarded(const Item& item) const;
   std::uint64_t nextItemId() { return ++itemIds_; }
+  // Called before every listener runs, with the item it is attached to and its owner when that is
+  // another item: for tests of what may run.
+  void watchListeners(Listeners::Watch watch) { listeners_.watch(std::move(watch)); }
+  // Counts the dispatches; the present one while one runs.
+  std::uint64_t dispatchSerial() const { return dispatchSerial_; }
 
  private:
-  struct FrameTick {
-    Weak<Item> owner;
-    HandlerKey key;
-    std::shared_ptr<std::function<void()>> fn;
-  };
-  struct Timer {
-    TimerId id;
-    Weak<Item> owner;
-    double periodMs;
-    double dueMs;
-    std::shared_ptr<std::function<void()>> fn;
-  };
-  struct ReleaseListener {
-    HandlerKey key;
-    std::shared_ptr<const PointerHandler> fn;
-  };
-
   void bindComponent(Clip& clip);
   void updateHover();
   void dispatch(PointerEvent type, Item* target);
+  void runPointer(Item& item, const PointerInfo& info);
+  void runFocus(TextItem& field, FocusEvent type);
+  void releaseEverywhere(Item* target);
+  void endDrag();
+  void moveDragged();
+  // Takes the focus away from a field that can no longer hold it (gone, hidden, locked, off the stage).
+  void checkFocus();
+  bool canHoldFocus(const TextItem& field) const;
+  void focusAt(TextItem* field, Point stage);
+  void keepCaretVisible(TextItem& field);
+  void moveCaret(TextItem& field, std::size_t byteOffset);
+  TextItem* nextField(const TextItem* from) const;
   void runTimers();
   void flushGraveyard();
 
@@ -126,25 +161,33 @@ class Runtime {
   Host& host_;
   TraceSink trace_;
   std::set<std::string> traced_;
+  // Before the root, so that it outlives every item.
+  Listeners listeners_;
   Owned<Clip> root_;
 
   std::uint64_t ticks_ = 0;
   std::uint64_t itemIds_ = 0;
+  std::uint64_t dispatchSerial_ = 0;
   int scopeDepth_ = 0;
   std::vector<Item*> graveyard_;
 
   Point pointer_;
   bool pointerInside_ = false;
+  bool buttonDown_ = false;
   Weak<Item> hovered_;
   std::vector<Weak<Item>> hoverChain_;  // the hovered item and its ancestors, target first
   Weak<Item> pressed_;
+  Weak<Item> dragged_;
+  Point grabOffset_;
+  Weak<TextItem> focus_;
 
-  std::vector<ReleaseListener> releaseListeners_;
-  std::vector<FrameTick> frameTicks_;
-  std::vector<Timer> timers_;
   TimerId nextTimer_ = 1;
   Tweens tweens_;
+  TextMetrics defaultMetrics_;
+  const TextMetrics* metrics_ = &defaultMetrics_;
 
+  friend class Item;
+  friend class TextItem;
   friend class Clip;
 };
 

@@ -9,89 +9,12 @@
 #include "platform/headless.h"
 #include "platform/runtime.h"
 #include "platform/tween.h"
+#include "tests/runtime_fixture.h"
 
 using namespace platform;
+using namespace platform::testing;
 
 namespace {
-
-Placement clipItem(std::string name, std::string symbol, int first, int last, double x = 0, double y = 0) {
-  Placement p;
-  p.kind = Placement::Kind::Clip;
-  p.name = std::move(name);
-  p.symbol = std::move(symbol);
-  p.firstFrame = first;
-  p.lastFrame = last;
-  Keyframe k;
-  k.frame = first;
-  k.placing.x = x;
-  k.placing.y = y;
-  p.keys = {k};
-  return p;
-}
-
-Placement box(double x, double y, double w, double h, int first = 1, int last = 1) {
-  Placement p;
-  p.kind = Placement::Kind::Shape;
-  p.shape.kind = ShapeDef::Kind::Rect;
-  p.shape.w = w;
-  p.shape.h = h;
-  p.shape.fill = Color{0.5, 0.5, 0.5, 1};
-  p.firstFrame = first;
-  p.lastFrame = last;
-  Keyframe k;
-  k.frame = first;
-  k.placing.x = x;
-  k.placing.y = y;
-  p.keys = {k};
-  return p;
-}
-
-SymbolDef symbol(std::string name, int frames, std::vector<Placement> items = {}) {
-  SymbolDef s;
-  s.name = std::move(name);
-  s.frameCount = frames;
-  s.placements = std::move(items);
-  return s;
-}
-
-// A component whose frame actions are given by the test, with a log shared by all its instances.
-class Scripted : public Component {
- public:
-  using Action = std::function<void(Clip&)>;
-  Scripted(Clip& clip, const std::map<int, Action>& actions, std::vector<std::string>& log)
-      : Component(clip) {
-    for (const auto& [frame, action] : actions) {
-      clip.setFrameAction(frame, [this, frame, action, &log] {
-        log.push_back(this->clip().symbolName() + "@" + std::to_string(frame));
-        if (action) action(this->clip());
-      });
-    }
-  }
-};
-
-class RuntimeTest : public ::testing::Test {
- protected:
-  void add(SymbolDef s) { library_.symbols[s.name] = std::move(s); }
-  void script(const std::string& symbolName, std::map<int, Scripted::Action> actions) {
-    registry_.bind(symbolName,
-                   [this, actions](Clip& c) { return std::make_unique<Scripted>(c, actions, log_); });
-  }
-  Headless& boot(const std::string& root) {
-    library_.root = root;
-    library_.stageWidth = 400;
-    library_.stageHeight = 300;
-    library_.frameRate = 10;
-    headless_ = std::make_unique<Headless>(std::make_shared<Library>(library_), registry_);
-    headless_->start();
-    return *headless_;
-  }
-  Clip& root() { return *headless_->runtime().root(); }
-
-  Library library_;
-  ComponentRegistry registry_;
-  std::vector<std::string> log_;
-  std::unique_ptr<Headless> headless_;
-};
 
 TEST_F(RuntimeTest, ChildOnASpanIsOneItemAndGoesWhenItsSpanEnds) {
   add(symbol("Leaf", 1, {box(0, 0, 10, 10)}));
@@ -353,8 +276,8 @@ TEST_F(PointerTest, SwitchesDecideWhatTakesThePointer) {
 TEST_F(PointerTest, ReleaseAnywhereReachesListenersOffEveryItem) {
   Headless& h = *headless_;
   int releases = 0;
-  h.runtime().onReleaseAnywhere({this, {1}}, [&](const PointerInfo&) { ++releases; });
-  h.runtime().onReleaseAnywhere({this, {1}}, [&](const PointerInfo&) { ++releases; });
+  h.runtime().onReleaseAnywhere(root(), {this, {1}}, [&](const PointerInfo&) { ++releases; });
+  h.runtime().onReleaseAnywhere(root(), {this, {1}}, [&](const PointerInfo&) { ++releases; });
   h.pressAt({110, 120});
   h.releaseAt({390, 290});
   EXPECT_EQ(releases, 1);
@@ -698,7 +621,7 @@ class Holder : public Component {
       kept_->setName("kept");
       timer_ = runtime().startTimer(*kept_, 100, [this] { ++ticks_; });
       runtime().onEachFrame(*kept_, {this, {1}}, [this] { ++ticks_; });
-      runtime().onReleaseAnywhere({this, {2}}, [this](const PointerInfo&) { ++ticks_; });
+      runtime().onReleaseAnywhere(this->clip(), {this, {2}}, [this](const PointerInfo&) { ++ticks_; });
     });
   }
   ~Holder() override {

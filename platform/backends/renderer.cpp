@@ -44,8 +44,7 @@ StageFit StageFit::of(double stageWidth, double stageHeight, int surfaceWidth, i
 
 namespace {
 
-// Text stands this far inside its field's box, as in the artwork tools.
-constexpr double kGutter = 2;
+constexpr double kGutter = kTextGutter;
 // Largest side of a picture rasterised from SVG; beyond it the raster is scaled up.
 constexpr int kMaxRaster = 4096;
 
@@ -186,9 +185,13 @@ void hashItem(Hasher& h, const Item& item) {
                    t.greenOffset, t.blueOffset, t.alphaOffset})
     h.add(v);
   switch (item.kind()) {
-    case Item::Kind::Text:
-      h.add(static_cast<const TextItem&>(item).version());
+    case Item::Kind::Text: {
+      const auto& text = static_cast<const TextItem&>(item);
+      h.add(text.version());
+      h.add(static_cast<std::uint64_t>(text.caret())), h.add(text.scrollX());
+      h.add(static_cast<std::uint64_t>(text.runtime().focus() == &text));
       break;
+    }
     case Item::Kind::Clip: {
       const auto& clip = static_cast<const Clip&>(item);
       const auto& segments = clip.lines().segments();
@@ -202,6 +205,9 @@ void hashItem(Hasher& h, const Item& item) {
         hashItem(h, *clip.childAt(i));
       break;
     }
+    case Item::Kind::Drawing:
+      h.add(static_cast<const DrawingItem&>(item).version());
+      break;
     case Item::Kind::Shape:
     case Item::Kind::Picture:
       break;  // their definitions never change
@@ -517,17 +523,36 @@ struct CairoRenderer::Impl {
       cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
     }
-    if (item.text().empty()) return;
+    bool caret = item.runtime().focus() == &item;
+    if (item.text().empty() && !caret) return;
     Layout& entry = layoutFor(item);
-    if (entry.overflows) {
+    // A field scrolled to keep its caret in view starts left of its box.
+    double dx = item.scrollX() > 0 ? kGutter - item.scrollX() : entry.dx;
+    bool clip = entry.overflows || item.scrollX() > 0;
+    if (clip) {
       cairo_save(cr);
       cairo_rectangle(cr, 0, 0, def.w, def.h);
       cairo_clip(cr);
     }
-    cairo_move_to(cr, entry.dx, entry.dy);
     setColor(cr, t.apply(def.color));
-    pango_cairo_show_layout(cr, entry.layout.get());
-    if (entry.overflows) cairo_restore(cr);
+    if (!item.text().empty()) {
+      cairo_move_to(cr, dx, entry.dy);
+      pango_cairo_show_layout(cr, entry.layout.get());
+    }
+    if (caret) drawCaret(item, entry, dx);
+    if (clip) cairo_restore(cr);
+  }
+
+  // A thin upright bar in the text's colour (already the source) where the next character goes.
+  void drawCaret(const TextItem& item, const Layout& entry, double dx) {
+    PangoRectangle at;
+    int index = static_cast<int>(std::min(item.caret(), item.text().size()));
+    pango_layout_index_to_pos(entry.layout.get(), index, &at);
+    double x = dx + static_cast<double>(at.x) / PANGO_SCALE;
+    double y = entry.dy + static_cast<double>(at.y) / PANGO_SCALE;
+    double h = std::max(static_cast<double>(at.height) / PANGO_SCALE, item.def().size);
+    cairo_rectangle(cr, std::min(x, item.def().w - 1), y, 1, h);
+    cairo_fill(cr);
   }
 
   void drawLines(const LineLayer& lines, const Matrix& m, const ColorAdjust& t) {
@@ -602,6 +627,9 @@ struct CairoRenderer::Impl {
           break;
         case Item::Kind::Clip:
           drawLines(static_cast<const Clip&>(item).lines(), m, t);
+          break;
+        case Item::Kind::Drawing:
+          drawLines(static_cast<const DrawingItem&>(item).lines(), m, t);
           break;
       }
     };
@@ -678,6 +706,21 @@ void CairoRenderer::draw(const Runtime& runtime, cairo_t* cr, int width, int hei
     d.trace(std::string("drawing: cairo failed: ") + cairo_status_to_string(cairo_status(cr)));
   d.prune();
   d.cr = nullptr;
+}
+
+std::vector<double> CairoRenderer::caretStops(const TextDef& def, std::string_view text) const {
+  TextDef line = def;
+  line.multiline = false;
+  LayoutPtr layout = impl_->makeLayout(line, std::string(text));
+  std::vector<double> stops;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    PangoRectangle at;
+    pango_layout_index_to_pos(layout.get(), static_cast<int>(i), &at);
+    double x = static_cast<double>(at.x) / PANGO_SCALE;
+    stops.push_back(stops.empty() ? x : std::max(x, stops.back()));
+  }
+  return stops;
 }
 
 std::size_t CairoRenderer::cachedLayouts() const {

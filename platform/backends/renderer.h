@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/geometry.h"
@@ -35,11 +37,12 @@ struct StageFit {
 
 // Draws a runtime's display tree with cairo, pango and librsvg. Keeps what is costly to make between
 // frames: text layouts per text item (until its text or box changes, or the item is gone) and pictures
-// per file (a file that cannot be read is traced once and draws nothing).
-class CairoRenderer {
+// per file (a file that cannot be read is traced once and draws nothing). Measures text fields for the
+// runtime's caret with the same layouts it draws.
+class CairoRenderer : public TextMetrics {
  public:
   explicit CairoRenderer(TraceSink trace = stderrTrace());
-  ~CairoRenderer();
+  ~CairoRenderer() override;
   CairoRenderer(const CairoRenderer&) = delete;
   CairoRenderer& operator=(const CairoRenderer&) = delete;
 
@@ -50,6 +53,8 @@ class CairoRenderer {
   void draw(const Runtime& runtime, cairo_surface_t* surface);
   // Draws into a context whose target is `width` x `height` pixels (its matrix is reset first).
   void draw(const Runtime& runtime, cairo_t* cr, int width, int height);
+
+  std::vector<double> caretStops(const TextDef& def, std::string_view text) const override;
 
   std::size_t cachedLayouts() const;
   std::size_t cachedPictures() const;

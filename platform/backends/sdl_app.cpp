@@ -71,6 +71,16 @@ void SdlWindow::setFullScreen(bool on) {
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+Point SdlWindow::toWindow(Point stage, const Library& library) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  StageFit fit = StageFit::of(library.stageWidth, library.stageHeight, pixelWidth_, pixelHeight_);
+  Point p = fit.toSurface(stage);
+  double sx = pixelWidth_ > 0 ? static_cast<double>(w) / pixelWidth_ : 1;
+  double sy = pixelHeight_ > 0 ? static_cast<double>(h) / pixelHeight_ : 1;
+  return {p.x * sx, p.y * sy};
+}
+
 Point SdlWindow::toStage(Point window, const Library& library) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
@@ -128,6 +138,60 @@ void SdlHost::setFullScreen(bool on) {
 
 namespace {
 
+Key keyOf(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    default:
+      return Key::Other;
+  }
+}
+
+// Text input (and an input method's window) is on only while an editable field has the focus, and the
+// input method is told where the field stands. Characters come from SDL_TEXTINPUT alone.
+class TextInputSwitch {
+ public:
+  void update(const SdlWindow& window, const Runtime& runtime) {
+    const TextItem* field = runtime.focus();
+    if (!field) {
+      if (on_) SDL_StopTextInput();
+      on_ = false, field_ = {};
+      return;
+    }
+    if (!on_) SDL_StartTextInput();
+    on_ = true;
+    Rect r = field->boundsIn(nullptr);
+    Point a = window.toWindow({r.x, r.y}, runtime.library());
+    Point b = window.toWindow({r.x + r.w, r.y + r.h}, runtime.library());
+    SDL_Rect rect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                  static_cast<int>(b.y - a.y)};
+    if (field == field_ && rect.x == rect_.x && rect.y == rect_.y && rect.w == rect_.w && rect.h == rect_.h)
+      return;
+    field_ = field, rect_ = rect;
+    SDL_SetTextInputRect(&rect);
+  }
+
+ private:
+  bool on_ = false;
+  const TextItem* field_ = nullptr;
+  SDL_Rect rect_{};
+};
+
 // Ticks run back to back at most this many times when the loop is late; beyond that the clock lets
 // time go rather than race to catch up.
 constexpr int kMaxCatchUp = 3;
@@ -144,6 +208,9 @@ LoopStats runWindowed(SdlWindow& window, SdlHost& host, Runtime& runtime, CairoR
   const Library& library = runtime.library();
   const double frameMs = runtime.frameMs();
   bool exposed = true;
+  // Carets stand where the drawn text puts them.
+  runtime.setTextMetrics(&renderer);
+  TextInputSwitch textInput;
   if (window.present(runtime, renderer, true)) ++stats.framesDrawn;
   double next = nowMs() + frameMs;
 
@@ -167,10 +234,19 @@ LoopStats runWindowed(SdlWindow& window, SdlHost& host, Runtime& runtime, CairoR
         }
         break;
       }
+      case SDL_TEXTINPUT:
+        runtime.textInput(e.text.text);
+        break;
+      case SDL_KEYDOWN:
+        runtime.keyDown(keyOf(e.key.keysym.sym));
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_LEAVE:
             runtime.pointerLeave();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            runtime.windowFocusLost();
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -182,7 +258,6 @@ LoopStats runWindowed(SdlWindow& window, SdlHost& host, Runtime& runtime, CairoR
         }
         break;
       default:
-        // Keys and text input come with the typing fields.
         break;
     }
   };
@@ -219,7 +294,9 @@ LoopStats runWindowed(SdlWindow& window, SdlHost& host, Runtime& runtime, CairoR
       exposed = false;
     }
     window.setHandCursor(runtime.pointerInside() && runtime.handCursorShown());
+    textInput.update(window, runtime);
   }
+  runtime.setTextMetrics(nullptr);
   return stats;
 }
 

@@ -35,6 +35,7 @@ class SdlWindow {
   int pixelHeight() const { return pixelHeight_; }
   // A point of a mouse event on the stage.
   Point toStage(Point window, const Library& library) const;
+  Point toWindow(Point stage, const Library& library) const;
   // Draws the runtime if it changed since the last present (or `force`), uploads and presents. Returns
   // whether a new picture was drawn.
   bool present(const Runtime& runtime, CairoRenderer& renderer, bool force = false);

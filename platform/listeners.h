@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace platform {
+
+// What a listener waits for: an event on the item it is attached to, or one of the runtime's own
+// (attached to their owner).
+enum class ListenerKind : std::uint8_t {
+  Press,
+  Release,
+  Click,
+  RollOver,
+  RollOut,
+  Leave,
+  FocusIn,
+  FocusOut,
+  ReleaseAnywhere,
+  EachFrame,
+  Timer,
+};
+
+constexpr ListenerKind kindOf(PointerEvent e) {
+  return static_cast<ListenerKind>(static_cast<int>(e));
+}
+constexpr ListenerKind kindOf(FocusEvent e) {
+  return e == FocusEvent::In ? ListenerKind::FocusIn : ListenerKind::FocusOut;
+}
+
+// Every listener of the runtime, each attached to an item and owned by an item (often the same one): it
+// dies with either. The one rule of every dispatch: a listener runs only if it was attached before the
+// dispatch began, and neither it was detached nor its item or owner was discarded earlier in it.
+// "Dispatch" is everything one outermost event does: one pointer event, one key, one display tick.
+class Listeners {
+ public:
+  using Callback = std::variant<PointerHandler, FocusHandler, std::function<void()>>;
+  struct Listener {
+    ListenerKind channel;
+    HandlerKey key;
+    Weak<Item> item;
+    Weak<Item> owner;  // empty when the item is its owner
+    bool ownedApart = false;
+    std::uint64_t since = 0;  // the dispatch it was attached in
+    bool detached = false;
+    Callback fn;
+    // Timers only.
+    std::uint64_t timerId = 0;
+    double periodMs = 0, dueMs = 0;
+  };
+  using Ref = std::shared_ptr<Listener>;
+
+  explicit Listeners(const Runtime& runtime) : runtime_(runtime) {}
+  Listeners(const Listeners&) = delete;
+  Listeners& operator=(const Listeners&) = delete;
+
+  // Attaches a listener unless a live one with the same key waits already: on the same item and
+  // channel, or, for the runtime's own channels, on the same channel. Returns the listener or null.
+  Ref attach(ListenerKind channel, Item& item, Item* owner, HandlerKey key, Callback fn);
+  // Detaches the listener with this key; the runtime's channels take a null item.
+  void detach(ListenerKind channel, const Item* item, HandlerKey key);
+  void detach(const Ref& listener);
+
+  // The listeners waiting on an item's channel, or on one of the runtime's channels, in the order they
+  // were attached: a copy, so that running them may attach and detach.
+  std::vector<Ref> on(const Item& item, ListenerKind channel);
+  std::vector<Ref> of(ListenerKind channel);
+  // Whether the listener may run in the present dispatch.
+  bool runnable(const Listener& listener) const;
+  // Whether it may run, told to the watch when it does: every run goes through here.
+  bool admit(const Listener& listener) const;
+  using Watch = std::function<void(const Item& item, const Item* owner)>;
+  void watch(Watch w) { watch_ = std::move(w); }
+  // Listeners that are attached and whose item and owner are alive.
+  std::size_t count(const Item* item, ListenerKind channel) const;
+  bool has(const Item* item, ListenerKind channel, HandlerKey key) const;
+
+  // The item is being destroyed: what is attached to it goes.
+  void itemGone(const Item& item);
+
+ private:
+  static bool live(const Listener& l);
+  static bool global(ListenerKind c) { return c >= ListenerKind::ReleaseAnywhere; }
+  std::vector<Ref>& globalList(ListenerKind c) {
+    return global_[static_cast<int>(c) - static_cast<int>(ListenerKind::ReleaseAnywhere)];
+  }
+  const std::vector<Ref>& globalList(ListenerKind c) const {
+    return global_[static_cast<int>(c) - static_cast<int>(ListenerKind::ReleaseAnywhere)];
+  }
+
+  const Runtime& runtime_;
+  Watch watch_;
+  std::unordered_map<const Item*, std::vector<Ref>> byItem_;
+  std::vector<Ref> global_[3];
+};
+
+}  // namespace platform
