@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded.error.empty()) std::abort();
     return 0;
   }
-  platform::LoadResult again = platform::parseLibrary(platform::writeLibrary(*loaded.library), "fuzz-no-folder");
+  platform::LoadResult again =
+      platform::parseLibrary(platform::writeLibrary(*loaded.library), "fuzz-no-folder");
   if (!again || !(*again.library == *loaded.library)) {
     std::fprintf(stderr, "written library reads back different: %s\n", again.error.c_str());
     std::abort();

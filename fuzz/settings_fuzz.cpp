@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() > 600 || line.find('\n') != std::string::npos) std::abort();
   });
   const std::string& address = settings.publisherAddress;
-  if (lines > 1 || !platform::isWebAddress(address) || address.size() > platform::kLongestWebAddress) std::abort();
+  if (lines > 1 || !platform::isWebAddress(address) || address.size() > platform::kLongestWebAddress)
+    std::abort();
   return 0;
 }
