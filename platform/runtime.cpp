@@ -142,6 +142,7 @@ Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function
   HandlerKey key;
   key.id[0] = id;
   Listeners::Ref timer = listeners_.attach(ListenerKind::Timer, owner, nullptr, key, std::move(tick));
+  if (!timer) return id;
   timer->timerId = id;
   timer->periodMs = std::max(periodMs, 1.0);
   timer->dueMs = nowMs() + timer->periodMs;

@@ -72,6 +72,7 @@ def main():
     frame = int(frame or 1)
     symbol = name
     m = (1, 0, 0, 1, 0, 0)
+    found = None
     for step in steps[1:]:
         child, _, child_frame = step.partition("@")
         found = None
@@ -85,7 +86,11 @@ def main():
         m = mul(m, matrix(placing_at(found, frame)))
         symbol = found.get("symbol")
         frame = int(child_frame or 1)
-    x0, y0, x1, y1 = content_box(symbols, symbol, frame)
+    if symbol is None and found and found.get("kind") == "text":
+        # A text field: its own box.
+        x0, y0, x1, y1 = 0, 0, found["text"].get("w", 100), found["text"].get("h", 20)
+    else:
+        x0, y0, x1, y1 = content_box(symbols, symbol, frame)
     x, y = apply(m, (x0 + x1) / 2, (y0 + y1) / 2)
     print(int(round(x)), int(round(y)))
 

@@ -1,0 +1,204 @@
+#include "exercises/choice/choice_exercise.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/runtime.h"
+
+namespace book {
+
+using platform::Clip;
+using platform::PointerEvent;
+using platform::PointerInfo;
+
+namespace {
+
+using R = WrongPanelRule;
+constexpr platform::Point kSpoken{-532, -260};
+
+constexpr std::array<ChoiceRow, 14> kChoices{{
+    {"InputExecopy14_142", {{3, 'b'}, 2, kPanelOffset, kPanelOffset}, 6, 2, "121221", "Selector3b", 10},
+    {"InputExecopy13_511", {{3, 'a'}, 1, kPanelOffset, kPanelOffset}, 9, 2, "111221112", "Selector3a", 10},
+    {"InputExecopy4_260", {{1, 'b'}, 2, kPanelOffset, kPanelOffset}, 3, 3, "321", "Selector1b", 10},
+    {"InputExecopy4_614",
+     {{1, 'a'}, 2, kPanelOffset, kPanelOffset},
+     6,
+     2,
+     "211212",
+     "Selector1a",
+     kMarksOnTop},
+    {"InputExecopy4_296", {{2, 'a'}, 2, kPanelOffset, kPanelOffset}, 5, 2, "21212", "Selector2a", 10},
+    {"InputExecopy23_136", {{4, 'a'}, 2, kPanelOffset, kPanelOffset}, 5, 2, "12112", "Selector4a", 10},
+    {"InputExecopy5_139", {{4, 'a'}, 2, kPanelOffset, kPanelOffset}, 2, 2, "21", "Selector4a", 10},
+    {"InputExecopy28_246",
+     {{4, 'a'}, 2, kPanelOffset, kPanelOffset},
+     4,
+     2,
+     "1122",
+     "Selector4a",
+     kMarksOnTop},
+    // With the question read aloud: Check and Again stop it.
+    {"Symbol54copy9_434",
+     {{3, 'a'}, 1, kSpoken, kSpoken, R::TryCounter, 3},
+     6,
+     2,
+     "112121",
+     "Selector3a",
+     10},
+    {"Symbol54copy9_173", {{1, 'b'}, 1, kSpoken, kSpoken, R::TryCounter, 1}, 4, 3, "1322", "Selector2b", 20},
+    {"Symbol54copy10_199", {{1, 'b'}, 1, kSpoken, kSpoken, R::TryCounter, 2}, 4, 3, "2221", "Selector2b", 20},
+    {"Symbol54copy9_208",
+     {{1, 'a'}, 1, kSpoken, kSpoken, R::TryCounter, 2},
+     18,
+     2,
+     "222222222222111111",
+     "Selector1a",
+     kMarksOnTop},
+    {"Symbol54copy21_378",
+     {{1, 'a'}, 1, {-537, -258}, {-537, -258}, R::TryCounter, 5},
+     3,
+     3,
+     "312",
+     "Selector1a",
+     10},
+    {"Symbol54copy42_243",
+     {{2, 'a'}, 1, {-533, -256}, {-533.5, -256}, R::TryCounter, 1},
+     8,
+     2,
+     "21211211",
+     "Selector2a",
+     10},
+}};
+
+std::string selectorName(int r) {
+  return "selector" + std::to_string(r);
+}
+
+}  // namespace
+
+std::span<const ChoiceRow> choiceTable() {
+  return kChoices;
+}
+
+const ChoiceRow* findChoiceRow(std::string_view symbol) {
+  return findRow(choiceTable(), symbol);
+}
+
+std::optional<ChoicePlace> choicePlace(std::string_view name) {
+  auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+  if (name.size() < 4 || name.size() > 5 || name.substr(0, 2) != "ch") return std::nullopt;
+  for (char ch : name.substr(2)) {
+    if (!digit(ch)) return std::nullopt;
+  }
+  if (name.size() == 4) return ChoicePlace{name[2] - '0', name[3] - '0'};
+  return ChoicePlace{(name[2] - '0') * 10 + (name[3] - '0'), name[4] - '0'};
+}
+
+ChoiceExercise::ChoiceExercise(Clip& clip, const ChoiceRow& row)
+    : PickExercise(clip, "ChoiceExercise", row.basics), row_(row) {}
+
+void ChoiceExercise::startUp() {
+  numOfQuestion_ = row_.numOfQuestion;
+  numOfChoices_ = row_.numOfChoices;
+  rightAns_.clear();
+  for (int r = 0; r < numOfQuestion_; ++r) {
+    rightAns_.emplace_back(r < int(std::strlen(row_.rightAns)) ? std::string(1, row_.rightAns[r]) : "");
+  }
+  yourAns_.assign(numOfQuestion_, {});
+  std::vector<std::string> names;
+  for (int r = 1; r <= numOfQuestion_; ++r) {
+    for (int c = 1; c <= numOfChoices_; ++c)
+      names.push_back("ch" + std::to_string(r) + std::to_string(c));
+  }
+  findInputs(names);
+  init();
+}
+
+void ChoiceExercise::init() {
+  yourAns_.assign(numOfQuestion_, {});
+  // Settled once, before the first mark goes in: the marks added on top raise the child count, and
+  // one exercise's marks should not go partly on top and partly in at the depth.
+  marksOnTop_ = row_.markDepth == kMarksOnTop;
+  if (!marksOnTop_ && std::size_t(row_.markDepth) > clip().childCount()) {
+    runtime().traceOnce("artwork: exercise \"" + clip().symbolName() + "\" has " +
+                        std::to_string(clip().childCount()) + " children, fewer than the mark depth " +
+                        std::to_string(row_.markDepth) + "; its marks go on top");
+    marksOnTop_ = true;
+  }
+  armInputs(this, &ChoiceExercise::selectAnswer);
+  for (int r = 1; r <= numOfQuestion_; ++r)
+    creatSelectors(r);
+  createRefreshBtn();
+}
+
+void ChoiceExercise::creatSelectors(int r) {
+  platform::Owned<Clip> mark = runtime().create(row_.mark);
+  if (!mark) return;
+  mark->showAndStop(2);
+  mark->setPosition(0, 0);
+  mark->setVisible(false);
+  mark->setName(selectorName(r));
+  if (marksOnTop_) {
+    clip().addChild(std::move(mark));
+  } else {
+    clip().insertChild(std::move(mark), std::size_t(row_.markDepth));
+  }
+}
+
+void ChoiceExercise::selectAnswer(const PointerInfo& e) {
+  armCheck();
+  auto* picked = dynamic_cast<Clip*>(e.handlerItem);
+  std::optional<ChoicePlace> place = picked ? choicePlace(picked->name()) : std::nullopt;
+  if (!place || place->row < 1 || place->row > numOfQuestion_) {
+    runtime().traceOnce("artwork: exercise \"" + clip().symbolName() + "\" has a choice \"" +
+                        (picked ? picked->name() : std::string()) + "\" outside its rows");
+    return;
+  }
+  if (Clip* mark = clip().clipByName(selectorName(place->row))) {
+    mark->setPosition(picked->x(), picked->y());
+    mark->setWidth(picked->width());
+    mark->setHeight(picked->height());
+    mark->setVisible(true);
+  }
+  yourAns_[place->row - 1] = std::to_string(place->choice);
+}
+
+void ChoiceExercise::stopQuestion() {
+  if (QuestionReadAloud* q = question()) q->stop();
+}
+
+void ChoiceExercise::finalResult(const PointerInfo&) {
+  stopQuestion();
+  flag_ = true;
+  for (int r = 1; r <= numOfQuestion_; ++r) {
+    if (yourAns_[r - 1] == rightAns_[r - 1]) continue;
+    flag_ = false;
+    if (Clip* mark = clip().clipByName(selectorName(r))) {
+      mark->setPosition(0, 0);
+      mark->setVisible(false);
+    }
+  }
+  if (flag_) {
+    showRight();
+  } else {
+    numberOfTry();
+  }
+}
+
+void ChoiceExercise::PlayAgain(const PointerInfo&) {
+  stopQuestion();
+  closePanels();
+  resetCounter();
+  yourAns_.assign(numOfQuestion_, {});
+  removeRefreshBtn();
+  removeAround();
+  init();
+}
+
+void ChoiceExercise::removeAround() {
+  for (int r = 1; r <= numOfQuestion_; ++r) {
+    if (platform::Item* mark = clip().childByName(selectorName(r))) clip().removeChild(*mark);
+  }
+}
+
+}  // namespace book

@@ -1,0 +1,159 @@
+#include "exercises/drag/drag_drop_exercise.h"
+
+#include <algorithm>
+
+#include "platform/runtime.h"
+
+namespace book {
+
+using platform::Clip;
+using platform::PointerEvent;
+using platform::PointerInfo;
+
+const char* modeName(DragMode mode) {
+  switch (mode) {
+    case DragMode::singleTarget:
+      return "singleTarget";
+    case DragMode::alternativeTargets:
+      return "alternativeTargets";
+    case DragMode::targetTable:
+      return "targetTable";
+  }
+  return "";
+}
+
+DragDropExercise::DragDropExercise(Clip& clip, const DragRow& row)
+    : ExerciseBase(clip, std::string("DragDropExercise ") + modeName(row.mode), row.basics),
+      row_(row),
+      engine_(clip, *this, dragOptions(row)),
+      table_(clip, row) {}
+
+void DragDropExercise::startUp() {
+  flagDrag_ = false;
+  if (row_.mode == DragMode::targetTable) {
+    table_.setLists();
+    table_.init();
+    arm(checkBtn(), this, &DragDropExercise::checkAnswer);
+    arm(againBtn(), this, &DragDropExercise::playAgain, PointerEvent::Press);
+    return;
+  }
+  std::vector<std::string> items, targets;
+  for (int n : row_.DragArr)
+    items.push_back(itemName(n));
+  for (int n : row_.DropArr)
+    targets.push_back(targetName(n));
+  engine_.setLists(items, targets);
+  targetIndex_.clear();
+  for (std::size_t e = 0; e < row_.DropArr.size(); ++e)
+    targetIndex_.emplace(row_.DropArr[e], engine_.entryTarget(e));
+  init();
+}
+
+void DragDropExercise::init() {
+  engine_.setUp();
+}
+
+void DragDropExercise::armCheck() {
+  arm(checkBtn(), this, &DragDropExercise::checkWords);
+}
+
+void DragDropExercise::armAgain() {
+  arm(againBtn(), this, &DragDropExercise::playAgain);
+}
+
+std::optional<std::size_t> DragDropExercise::targetIndex(int number) const {
+  auto it = targetIndex_.find(number);
+  if (it == targetIndex_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool DragDropExercise::judgeItem(std::size_t i) const {
+  auto overlaps = [&](int number) {
+    std::optional<std::size_t> t = targetIndex(number);
+    return t && engine_.overlaps(i, *t);
+  };
+  return acceptedRow(row_.acceptedRows, i, overlaps).has_value();
+}
+
+void DragDropExercise::checkWords(const PointerInfo&) {
+  flagDrag_ = true;
+  const std::size_t judged = std::min(judgedCount(row_), engine_.itemCount());
+  const bool placedFrame = row_.placedFrame != PlacedFrame::Off;
+  for (std::size_t i = 0; i < judged; ++i) {
+    if (!engine_.itemClip(i) || judgeItem(i)) continue;
+    // The wrong item frees the target it lay on, which may be another item's own target: freeing its
+    // own target instead would leave the one it left taken with nothing on it.
+    DragItem& item = engine_.item(i);
+    if (item.dropObj) engine_.setFree(*item.dropObj, true);
+    sendHome(item);
+    if (row_.placedFrame == PlacedFrame::AtMiss) engine_.showFrame(i, 1);
+    flagDrag_ = false;
+  }
+  if (!flagDrag_) {
+    if (row_.mode == DragMode::singleTarget && placedFrame) {
+      for (std::size_t i = 0; i < judged; ++i) {
+        if (!judgeItem(i)) engine_.showFrame(i, 1);
+      }
+    }
+    checkPostions();
+    return;
+  }
+  showRightPanel();
+  disarm(checkBtn(), this, &DragDropExercise::checkWords);
+  armAgain();
+  for (std::size_t i = 0; i < engine_.itemCount(); ++i)
+    engine_.lock(i);
+}
+
+void DragDropExercise::checkPostions() {
+  showWrongPanel(this, &DragDropExercise::removefeedBack);
+  if (row_.unjudgedHomeAtWrong) {
+    // The unjudged items only move: they keep their dropObj and frame.
+    for (std::size_t i = judgedCount(row_); i < engine_.itemCount(); ++i) {
+      const DragItem& item = engine_.item(i);
+      if (Clip* c = engine_.itemClip(i)) c->setPosition(item.xPos, item.yPos);
+    }
+  }
+}
+
+void DragDropExercise::checkAnswer(const PointerInfo&) {
+  flagAllRight_ = 0;
+  int count = table_.judge();
+  if (count >= static_cast<int>(table_.itemCount()) - table_.undefCount()) {
+    showRightPanel();
+    flagAllRight_ = 1;
+  }
+  if (flagAllRight_ != 1) showWrongPanel(this, &DragDropExercise::removefeedBack);
+}
+
+void DragDropExercise::removefeedBack(const PointerInfo&) {
+  closeWrongPanel();
+}
+
+void DragDropExercise::playAgain(const PointerInfo&) {
+  if (row_.mode == DragMode::targetTable) {
+    table_.sendAllHome();
+    arm(checkBtn(), this, &DragDropExercise::checkAnswer);
+    return;
+  }
+  disarm(againBtn(), this, &DragDropExercise::playAgain);
+  // Check keeps its hand cursor as it was; only its handler goes until the next press.
+  if (Clip* check = checkBtn()) check->off(PointerEvent::Click, this, &DragDropExercise::checkWords);
+  for (std::size_t i = 0; i < engine_.itemCount(); ++i) {
+    if (row_.placedFrame != PlacedFrame::Off) engine_.showFrame(i, 1);
+    DragItem& item = engine_.item(i);
+    if (item.dropObj) engine_.setFree(*item.dropObj, true);
+    if (std::optional<std::size_t> own = engine_.ownTarget(i)) engine_.setFree(*own, true);
+    sendHome(item);
+    engine_.unlock(i);
+  }
+  closePanels();
+  resetCounter();
+  init();
+}
+
+std::string DragDropExercise::breach() const {
+  return row_.mode == DragMode::targetTable ? table_.breach() : engine_.breach();
+}
+
+}  // namespace book

@@ -1,0 +1,235 @@
+#include "exercises/drag/line_match_exercise.h"
+
+#include <string>
+
+#include "exercises/drag/drag_search.h"
+#include "platform/runtime.h"
+
+namespace book {
+
+using platform::Clip;
+using platform::DrawingItem;
+using platform::PointerEvent;
+using platform::PointerInfo;
+
+namespace {
+
+ExerciseBasics basicsOf(const LineMatchRow& row) {
+  ExerciseBasics b;
+  b.unitPart = row.unitPart;
+  b.startFrame = row.startFrame;
+  b.rightOffset = row.rightOffset;
+  b.wrongOffset = row.wrongOffset;
+  b.wrongRule = WrongPanelRule::TryCounter;
+  b.question = row.question;
+  // Every line-matching clip holds on its start-up frame, so that its start-up runs once per showing:
+  // a second run would take the homes from where the items lie and play the start sound again.
+  b.stopsAtStart = true;
+  return b;
+}
+
+DragOptions optionsOf(const LineMatchRow& row) {
+  DragOptions o;
+  o.exclusiveTargets = row.exclusiveTargets;
+  o.placedFrame = PlacedFrame::Off;
+  o.check = row.checkArmed;
+  o.again = row.againArmed;
+  return o;
+}
+
+std::string numbered(const char* stem, int k) {
+  return stem + std::to_string(k);
+}
+
+}  // namespace
+
+LineMatchExercise::LineMatchExercise(Clip& clip, const LineMatchRow& row)
+    : ExerciseBase(clip, "LineMatchExercise", basicsOf(row)),
+      row_(row),
+      engine_(clip, *this, optionsOf(row)) {}
+
+DrawingItem* LineMatchExercise::line(std::size_t item) const {
+  return item < lines_.size() ? lines_[item].get() : nullptr;
+}
+
+platform::HandlerKey LineMatchExercise::drawLineKey() const {
+  // The one per-frame tick of this exercise; pointer handlers' keys never leave id[2] at 0.
+  platform::HandlerKey key;
+  key.owner = this;
+  key.id[0] = 1;
+  return key;
+}
+
+bool LineMatchExercise::drawing() const {
+  return runtime().hasEachFrame(drawLineKey());
+}
+
+NarrationChannel& LineMatchExercise::startChannel() {
+  if (QuestionReadAloud* q = question()) return q->channel();
+  if (!startSound_) startSound_.emplace(runtime().audio());
+  return *startSound_;
+}
+
+platform::Sound LineMatchExercise::mySound() {
+  return startChannel().sound();
+}
+
+platform::Channel LineMatchExercise::myChannel() {
+  return startChannel().channel();
+}
+
+void LineMatchExercise::startUp() {
+  if (row_.palette) {
+    palette_.emplace();
+    palette_->init0(clip());
+    // A press on Again restarts the exercise at once; the click that the press begins runs it again.
+    if (Clip* again = againBtn()) again->on(PointerEvent::Press, this, &LineMatchExercise::playAgain);
+  }
+  // Played over whatever sounds already, and never stopped by the exercise itself.
+  if (row_.startSound) startChannel().playOwn(kLineStartSound);
+
+  std::vector<std::string> dragArr, dropArr;
+  for (int k = 0; k < row_.items; ++k)
+    dragArr.push_back(numbered("drag", k));
+  for (int t : row_.dropArr)
+    dropArr.push_back(numbered("drop", t));
+  engine_.setLists(dragArr, dropArr);
+  for (int t : row_.dropArr) {
+    if (static_cast<std::size_t>(t) >= targets_.size()) targets_.resize(t + 1);
+    if (Clip* target = clip().clipByName(numbered("drop", t))) targets_[t] = target->weak<Clip>();
+  }
+  lines_.resize(engine_.itemCount());
+  flagDrag_ = false;
+  init();
+}
+
+void LineMatchExercise::init() {
+  // The engine's item set-up gives each item its layer (itemSetUp) and arms Again, and Check where the
+  // row arms it from the start.
+  engine_.setUp();
+}
+
+void LineMatchExercise::giveLine(std::size_t item) {
+  if (DrawingItem* layer = lines_[item].get(); layer && layer->parent() == &clip()) {
+    layer->clear();
+    return;
+  }
+  std::size_t depth = row_.layerDepth;
+  if (depth > clip().childCount()) {
+    runtime().traceOnce("artwork: " + clip().symbolName() + " has " + std::to_string(clip().childCount()) +
+                        " children, fewer than the depth " + std::to_string(depth) +
+                        " of its line layers; they go on top");
+    depth = clip().childCount();
+  }
+  platform::Owned<DrawingItem> made = runtime().makeDrawing();
+  made->setName(numbered("line", static_cast<int>(item)));
+  lines_[item] = made->weak<DrawingItem>();
+  clip().insertChild(platform::Owned<platform::Item>(made.release()), depth);
+}
+
+void LineMatchExercise::clearLine(std::size_t item) {
+  if (DrawingItem* layer = line(item)) layer->clear();
+}
+
+void LineMatchExercise::itemSetUp(std::size_t item) {
+  giveLine(item);
+}
+
+void LineMatchExercise::armCheck() {
+  arm(checkBtn(), this, &LineMatchExercise::checkWords);
+}
+
+void LineMatchExercise::armAgain() {
+  arm(againBtn(), this, &LineMatchExercise::playAgain);
+}
+
+void LineMatchExercise::pressed(std::size_t item) {
+  lineSprite_ = item < lines_.size() ? lines_[item] : platform::Weak<DrawingItem>();
+  if (row_.line.hiddenFrom >= 0) {
+    if (Clip* pressedItem = engine_.itemClip(item); pressedItem && !pressedItem->name().empty()) {
+      char last = pressedItem->name().back();
+      xx_ = last >= '0' && last <= '9' ? last - '0' : 0;
+    }
+  }
+  runtime().onEachFrame(clip(), drawLineKey(), [this] { drawLine(); });
+}
+
+void LineMatchExercise::drawLine() {
+  DrawingItem* layer = lineSprite_.get();
+  if (!layer) return;
+  layer->clear();
+  std::optional<std::size_t> current = engine_.currentObj();
+  Clip* item = current ? engine_.itemClip(*current) : nullptr;
+  if (!item) return;
+  const DragItem& home = engine_.item(*current);
+  double alpha = row_.line.hiddenFrom >= 0 ? row_.line.alphaFor(xx_) : row_.line.alpha;
+  layer->lineStyle(row_.line.thickness, row_.line.rgb, alpha);
+  layer->moveTo(home.xPos, home.yPos);
+  layer->lineTo(item->x(), item->y());
+}
+
+bool LineMatchExercise::judgedRight(std::size_t position) const {
+  Clip* item = engine_.itemClip(position);
+  if (!item) return false;
+  const std::vector<std::vector<int>> rows = row_.acceptedRows();
+  return acceptedRow(std::span<const std::vector<int>>(rows), position,
+                     [&](int t) {
+                       Clip* target = t >= 0 && static_cast<std::size_t>(t) < targets_.size()
+                                          ? targets_[t].get()
+                                          : nullptr;
+                       return target && item->overlaps(*target);
+                     })
+      .has_value();
+}
+
+void LineMatchExercise::checkWords(const PointerInfo&) {
+  flagDrag_ = true;
+  for (std::size_t i = 0; i < row_.judgedCount() && i < engine_.itemCount(); ++i) {
+    if (judgedRight(i)) continue;
+    // The wrong item frees the target it lay on, which may be another item's own target: freeing its own
+    // target instead would leave the one it left taken with nothing on it.
+    DragItem& item = engine_.item(i);
+    if (item.dropObj) engine_.setFree(*item.dropObj, true);
+    sendHome(item);
+    clearLine(i);
+    flagDrag_ = false;
+  }
+  if (!flagDrag_) {
+    checkPostions();
+    return;
+  }
+  showRightPanel();
+  disarm(checkBtn(), this, &LineMatchExercise::checkWords);
+  armAgain();
+  for (std::size_t i = 0; i < engine_.itemCount(); ++i)
+    engine_.lock(i);
+}
+
+void LineMatchExercise::checkPostions() {
+  showWrongPanel(this, &LineMatchExercise::removefeedBack);
+  if (row_.wrongDetachesTick) runtime().offEachFrame(drawLineKey());
+}
+
+void LineMatchExercise::removefeedBack(const PointerInfo&) {
+  closeWrongPanel();
+}
+
+void LineMatchExercise::playAgain(const PointerInfo&) {
+  if (Clip* again = againBtn()) {
+    again->off(PointerEvent::Click, this, &LineMatchExercise::playAgain);
+    again->setHandCursor(false);
+  }
+  // Check keeps its hand cursor as it was until the next press or set-up arms it again.
+  if (Clip* check = checkBtn()) check->off(PointerEvent::Click, this, &LineMatchExercise::checkWords);
+  for (std::size_t i = 0; i < engine_.itemCount(); ++i) {
+    clearLine(i);
+    sendHome(engine_.item(i));
+    engine_.unlock(i);
+  }
+  if (palette_) palette_->paintWhite();
+  closePanels();
+  resetCounter();
+  init();
+}
+
+}  // namespace book
