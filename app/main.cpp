@@ -1,15 +1,11 @@
 // The book: reads its artwork and settings from the folder it stands in, binds the components, and runs
 // full screen with sound until the pupil quits.
 
-#include <nlohmann/json.hpp>
-
-#include <filesystem>
-#include <fstream>
 #include <malloc.h>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -35,35 +31,6 @@ fs::path programFolder(const char* argv0) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
   return exe.parent_path();
-}
-
-// The optional settings beside the program. A file that is there but cannot be used is reported and the
-// defaults stand; a value that is wrong is reported and its default stands.
-book::BookSettings readSettings(const fs::path& file) {
-  book::BookSettings settings;
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return settings;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    std::cerr << "settings: cannot read " << file.string() << "; the defaults are used\n";
-    return settings;
-  }
-  nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    std::cerr << "settings: " << file.string() << " is not a JSON object; the defaults are used\n";
-    return settings;
-  }
-  if (auto it = json.find("publisherAddress"); it != json.end()) {
-    if (it->is_string() && platform::isWebAddress(it->get<std::string>())) {
-      settings.publisherAddress = it->get<std::string>();
-    } else {
-      std::cerr << "settings: \"publisherAddress\" in " << file.string()
-                << " is not an http or https address; " << settings.publisherAddress << " is used\n";
-    }
-  }
-  return settings;
 }
 
 }  // namespace
@@ -95,7 +62,7 @@ int main(int argc, char** argv) {
     std::cerr << "book: " << loaded.error << "\n";
     return 1;
   }
-  const book::BookSettings settings = readSettings(folder / "settings.json");
+  const book::BookSettings settings = book::readSettings((folder / "settings.json").string(), trace);
   if (!window) {
     std::cerr << "book: " << error << "\n";
     return 1;

@@ -80,9 +80,11 @@ TEST(StandinArt, ShowsNoInstanceOrClassName) {
     }
   }
   // The check itself knows what it looks for.
-  for (const char* name : {"read0", "par12", "skip0", "Symbol54copy4_78", "Unit1_A01_9", "next_mc", "btn3"})
+  for (const char* name : {"read0", "par12", "skip0", "Symbol54copy4_78", "Unit1_A01_9", "next_mc", "btn3",
+                           "InputExecopy4_614", "(ch12)", "x_drag3", "exitTry", "3_mc"})
     EXPECT_TRUE(showsInstanceName(name)) << name;
-  for (const char* text : {"Unit 1 \xc2\xb7 Life Science \xc2\xb7 page 4", "Press Next to begin", "Part B"})
+  for (const char* text : {"Unit 1 \xc2\xb7 Life Science \xc2\xb7 page 4", "Press Next to begin", "Part B",
+                           "bread3", "read3a", "card 8 \xe2\x86\x92 7, 8 or 19", "box_"})
     EXPECT_FALSE(showsInstanceName(text)) << text;
 }
 

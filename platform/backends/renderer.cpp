@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -317,9 +321,20 @@ struct CairoRenderer::Impl {
       if (path.size() < n) return false;
       return g_ascii_strcasecmp(path.c_str() + path.size() - n, ext) == 0;
     };
+    // Read through the same door as every other file: a named pipe or a device under a picture's name
+    // is refused before anything waits on it.
+    FileText bytes;
+    if (endsWith(".svg") || endsWith(".png")) {
+      bytes = readRegularFile(path, std::numeric_limits<std::size_t>::max() / 2);
+      if (!bytes.text) {
+        fail(bytes.error);
+        return p;
+      }
+    }
     if (endsWith(".svg")) {
       GError* error = nullptr;
-      p.svg.reset(rsvg_handle_new_from_file(path.c_str(), &error));
+      p.svg.reset(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.text->data()),
+                                            bytes.text->size(), &error));
       if (!p.svg) {
         fail(error ? error->message : "unreadable");
         if (error) g_error_free(error);
@@ -335,7 +350,15 @@ struct CairoRenderer::Impl {
       }
       p.width = w, p.height = h;
     } else if (endsWith(".png")) {
-      p.png.reset(cairo_image_surface_create_from_png(path.c_str()));
+      std::string_view rest = *bytes.text;
+      auto readPng = [](void* closure, unsigned char* data, unsigned int length) {
+        auto* from = static_cast<std::string_view*>(closure);
+        if (from->size() < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, from->data(), length);
+        from->remove_prefix(length);
+        return CAIRO_STATUS_SUCCESS;
+      };
+      p.png.reset(cairo_image_surface_create_from_png_stream(readPng, &rest));
       cairo_status_t status = cairo_surface_status(p.png.get());
       if (status != CAIRO_STATUS_SUCCESS) {
         p.png.reset();

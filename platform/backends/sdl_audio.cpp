@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backends/sdl_init.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -526,26 +527,18 @@ SdlAudioBackend::SdlAudioBackend(TraceSink trace) : impl_(std::make_unique<Impl>
 SdlAudioBackend::~SdlAudioBackend() = default;
 
 std::shared_ptr<SoundData> SdlAudioBackend::open(const std::string& path, std::string& error) {
-  // Only the file is opened here; everything that reads it happens on the decoder thread.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
+  // Only the file is opened here (without waiting on a named pipe); everything that reads it happens on
+  // the decoder thread.
+  OpenedFile opened = openRegularFile(path);
+  if (!opened.isFile()) {
+    error = opened.notAFile ? "not a file" : opened.error;
     return nullptr;
   }
-  struct stat st;
-  const char* reason = nullptr;
-  if (::fstat(fd, &st) != 0) {
-    reason = std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    reason = "not a file";
-  } else if (st.st_size == 0) {
-    reason = "empty file";
-  }
-  if (reason) {
-    error = reason;
-    ::close(fd);
+  if (opened.size == 0) {
+    error = "empty file";
     return nullptr;
   }
+  int fd = opened.file.release();
   auto data = std::make_shared<PcmData>(path);
   if (impl_->state.load(std::memory_order_acquire) == Impl::DeviceState::Missing) {
     ::close(fd);
