@@ -1,8 +1,9 @@
-// The cost of a display tick at 1920x1080 on the busiest screen of the stand-in book (the runtime's tick
-// and a full drawing), beside the floor: plain cairo and pango drawing the same shapes and texts from a
-// flat list, with the layouts made beforehand. Also the time from nothing to the first frame.
-//
-// Aims: a tick under 8 ms, within 1.5 times the floor.
+// The cost of drawing the busiest screen of the book whole at 1920x1080 (the screen whose drawing takes
+// longest, of every page and sub-page), into memory: a display tick with a whole drawing, the drawing
+// alone, the runtime's tick alone, and what the window's loop pays to learn that an idle tick changed
+// nothing. Beside it the floor: plain cairo and pango drawing exactly what the renderer draws (the same
+// items left out beneath a cover, the same area cleared) from a flat list, with the layouts made
+// beforehand. What reaches the screen is measured by window_bench and program_bench.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -16,52 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/screens.h"
 #include "platform/artwork.h"
+#include "platform/backends/damage.h"
 #include "platform/backends/renderer.h"
 #include "platform/headless.h"
-#include "shell/book.h"
-#include "standin/builder.h"
 
 namespace {
 
+using bench::Book;
+using bench::kHeight;
+using bench::kWidth;
 using platform::Clip;
 using platform::ColorAdjust;
 using platform::Item;
 using platform::Matrix;
-
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-std::shared_ptr<const platform::Library> standinLibrary() {
-  static std::shared_ptr<const platform::Library> library = [] {
-    standin::SoundList sounds;
-    platform::Library made = standin::makeStandinLibrary(sounds);
-    made.baseDir = BOOK_DIR;
-    return std::make_shared<const platform::Library>(std::move(made));
-  }();
-  return library;
-}
-
-// The artwork the program would read, or the stand-in made in memory when the book folder has none.
-platform::LoadResult programLibrary() {
-  std::string file = std::string(BOOK_DIR) + "/artwork.json";
-  if (std::filesystem::exists(file)) return platform::loadLibraryFile(file);
-  platform::LoadResult r;
-  r.library = standinLibrary();
-  return r;
-}
-
-struct Book {
-  platform::ComponentRegistry registry;
-  std::unique_ptr<platform::Headless> headless;
-
-  explicit Book(std::shared_ptr<const platform::Library> library) {
-    book::registerBook(registry, book::BookSettings{});
-    headless = std::make_unique<platform::Headless>(std::move(library), registry, BOOK_DIR);
-    headless->start();
-  }
-  platform::Runtime& runtime() { return headless->runtime(); }
-};
 
 std::size_t drawnItems(const Item& item) {
   if (!item.visible()) return 0;
@@ -74,91 +44,19 @@ std::size_t drawnItems(const Item& item) {
   return n;
 }
 
-// A screen of the book by the way a pupil gets there: unit 0 is the unit menu (-1 the intro), part -1
-// the unit viewer's part menu, then `nexts` clicks on the pager's next arrow.
-struct Route {
-  int unit = -1;
-  int part = -1;
-  int nexts = 0;
-  std::string describe() const {
-    if (unit < 0) return "intro";
-    if (unit == 0) return "unit menu";
-    std::string s = "unit " + std::to_string(unit);
-    if (part >= 0) s += std::string(" part ") + static_cast<char>('A' + part) + " +" + std::to_string(nexts);
-    return s;
-  }
-};
-
-bool press(platform::Headless& h, const std::string& path) {
-  if (!h.press(path)) return false;
-  h.release();
-  h.step(2);
-  return true;
-}
-
-// Follows the route; false when a step cannot be taken (the stand-in lacks that screen).
-bool follow(Book& b, const Route& r) {
-  platform::Headless& h = *b.headless;
-  if (r.unit < 0) return true;
-  Clip* intro = h.clip("intro");
-  for (int i = 0; intro && i < 400 && intro->currentFrame() < 95; ++i)
-    h.step();
-  if (!h.click("intro/play_btn")) return false;
-  h.step(2);
-  if (r.unit == 0) return h.clip("book/index") != nullptr;
-  if (!press(h, "book/index/btn" + std::to_string(r.unit - 1))) return false;
-  if (r.part < 0) return h.clip("book/exer") != nullptr;
-  if (!press(h, "book/exer/loader/btn" + std::to_string(r.part))) return false;
-  Clip* pager = h.clip("book/exer/loader/loader");
-  if (!pager) return false;
-  for (int i = 0; i < r.nexts; ++i) {
-    int before = pager->currentFrame();
-    if (!h.click("book/exer/loader/loader/next_mc")) return false;
-    h.step(2);
-    if (pager->currentFrame() == before) return false;
-  }
-  return true;
-}
-
-// The screen with the most drawn items among every unit, part and page that the stand-in offers.
-Route busiestScreen(std::size_t* itemsOut) {
-  Route best;
-  std::size_t most = 0;
-  auto consider = [&](const Route& r) {
-    Book b(standinLibrary());
-    if (!follow(b, r)) return false;
-    b.headless->step(24);
-    std::size_t n = b.runtime().root() ? drawnItems(*b.runtime().root()) : 0;
-    if (n > most) most = n, best = r;
-    return true;
-  };
-  consider({-1, -1, 0});
-  consider({0, -1, 0});
-  for (int unit = 1; unit <= 4; ++unit) {
-    consider({unit, -1, 0});
-    for (int part = 0; part < 2; ++part) {
-      for (int nexts = 0; nexts < 40; ++nexts) {
-        if (!consider({unit, part, nexts})) break;
-      }
-    }
-  }
-  *itemsOut = most;
-  return best;
-}
-
 // The book on its busiest screen, made once for all the benchmarks of the tick.
 struct BusyScreen {
-  Route route;
+  bench::Busiest busiest;
   std::size_t items = 0;
   std::unique_ptr<Book> book;
 
   static BusyScreen& get() {
     static BusyScreen s = [] {
       BusyScreen made;
-      made.route = busiestScreen(&made.items);
-      made.book = std::make_unique<Book>(standinLibrary());
-      follow(*made.book, made.route);
-      made.book->headless->step(24);
+      made.busiest = bench::busiestScreen(bench::programLibrary());
+      made.book = std::make_unique<Book>(bench::programLibrary());
+      bench::follow(*made.book, made.busiest.route);
+      made.items = made.book->runtime().root() ? drawnItems(*made.book->runtime().root()) : 0;
       // To see what is measured: BOOK_BENCH_PICTURE=/tmp/busy.png
       if (const char* file = std::getenv("BOOK_BENCH_PICTURE"))
         platform::renderToPng(made.book->runtime(), kWidth, kHeight, file);
@@ -166,7 +64,10 @@ struct BusyScreen {
     }();
     return s;
   }
-  std::string label() const { return route.describe() + ", " + std::to_string(items) + " items"; }
+  std::string label() const {
+    return busiest.route.describe() + ", " + std::to_string(items) + " items, slowest of " +
+           std::to_string(busiest.screens) + " screens";
+  }
 };
 
 void BM_DisplayTick(benchmark::State& state) {
@@ -204,11 +105,14 @@ void BM_TickOnly(benchmark::State& state) {
 }
 
 // What the window's loop pays on a tick that changed nothing, to learn that it need not draw.
-void BM_SceneSignature(benchmark::State& state) {
+void BM_DamageOfIdleTick(benchmark::State& state) {
   BusyScreen& screen = BusyScreen::get();
   platform::Runtime& rt = screen.book->runtime();
+  platform::CairoRenderer renderer([](const std::string&) {});
+  platform::DamageTracker damage;
+  damage.update(rt, kWidth, kHeight, renderer.pictureSizes(rt));
   for (auto _ : state)
-    benchmark::DoNotOptimize(platform::CairoRenderer::sceneSignature(rt));
+    benchmark::DoNotOptimize(damage.update(rt, kWidth, kHeight, renderer.pictureSizes(rt)));
   state.SetLabel(screen.label());
 }
 
@@ -244,22 +148,41 @@ struct Floor {
     if (context) g_object_unref(context);
   }
 
+  // The renderer's own choice of what to draw: everything from the last opaque rectangle that covers the
+  // whole stage on, or everything and the stage's background when there is none.
+  bool covered = false;
+
   void collect(const platform::Runtime& rt, int w, int h) {
     context = platform::newTextContext();
     const platform::Library& lib = rt.library();
     fit = platform::StageFit::of(lib.stageWidth, lib.stageHeight, w, h);
     background = lib.background;
-    if (rt.root()) walk(*rt.root(), fit.matrix(), ColorAdjust{});
+    if (!rt.root()) return;
+    const platform::Rect stage{fit.offsetX, fit.offsetY, std::round(fit.width), std::round(fit.height)};
+    std::size_t index = 0, from = 0;
+    auto cover = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
+      ++index;
+      if (item.kind() != Item::Kind::Shape) return;
+      const auto& s = static_cast<const platform::ShapeItem&>(item).shape();
+      if (s.kind != platform::ShapeDef::Kind::Rect || !s.fill || m.b != 0 || m.c != 0 ||
+          t.apply(*s.fill).a < 1)
+        return;
+      platform::Rect r = m.mapRect({s.x, s.y, s.w, s.h});
+      constexpr double e = 1e-6;
+      if (r.x <= stage.x + e && r.y <= stage.y + e && r.x + r.w >= stage.x + stage.w - e &&
+          r.y + r.h >= stage.y + stage.h - e)
+        from = index;
+    };
+    platform::forEachDrawn(*rt.root(), fit.matrix(), ColorAdjust{}, cover);
+    covered = from > 0;
+    index = 0;
+    auto leaf = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
+      if (++index >= from) add(item, m, t);
+    };
+    platform::forEachDrawn(*rt.root(), fit.matrix(), ColorAdjust{}, leaf);
   }
 
-  void walk(const Item& item, const Matrix& parent, const ColorAdjust& parentColor) {
-    if (!item.visible()) return;
-    Matrix m = parent * item.matrix();
-    if (std::abs(m.determinant()) < 1e-9) return;
-    ColorAdjust own = item.colorAdjust();
-    own.alphaMultiplier *= item.alpha();
-    ColorAdjust t = parentColor.concat(own);
-    if (t.alphaMultiplier <= 0 && t.alphaOffset <= 0) return;
+  void add(const Item& item, const Matrix& m, const ColorAdjust& t) {
     Primitive p{};
     cairo_matrix_init(&p.matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
     switch (item.kind()) {
@@ -322,8 +245,6 @@ struct Floor {
           line.stroke = t.apply(s.style.color);
           list.push_back(line);
         }
-        for (std::size_t i = 0; i < clip.childCount(); ++i)
-          walk(*clip.childAt(i), m, t);
         break;
       }
     }
@@ -363,16 +284,26 @@ struct Floor {
     }
   }
 
-  void draw(cairo_t* cr) {
+  void draw(cairo_t* cr, int width, int height) {
+    // The bars, and the stage's background unless something covers it all: as the renderer clears.
+    const double x0 = fit.offsetX, y0 = fit.offsetY;
+    const double x1 = std::min<double>(width, x0 + std::round(fit.width));
+    const double y1 = std::min<double>(height, y0 + std::round(fit.height));
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_rectangle(cr, 0, 0, width, y0);
+    cairo_rectangle(cr, 0, y1, width, height - y1);
+    cairo_rectangle(cr, 0, y0, x0, y1 - y0);
+    cairo_rectangle(cr, x1, y0, width - x1, y1 - y0);
+    cairo_fill(cr);
     cairo_save(cr);
-    cairo_rectangle(cr, fit.offsetX, fit.offsetY, fit.width, fit.height);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, background.r, background.g, background.b);
-    cairo_paint(cr);
+    if (!covered) {
+      cairo_set_source_rgb(cr, background.r, background.g, background.b);
+      cairo_paint(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     for (const Primitive& p : list) {
       cairo_set_matrix(cr, &p.matrix);
       switch (p.kind) {
@@ -415,8 +346,10 @@ struct Floor {
           cairo_stroke(cr);
           break;
         case Primitive::Kind::Image:
+          // Filled within its rectangle: a paint would composite the whole stage.
           cairo_set_source_surface(cr, p.image, 0, 0);
-          cairo_paint(cr);
+          cairo_rectangle(cr, 0, 0, p.w, p.h);
+          cairo_fill(cr);
           break;
       }
     }
@@ -433,75 +366,18 @@ void BM_CairoFloor(benchmark::State& state) {
   platform::ContextPtr cr(cairo_create(surface.get()));
   cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
-  floor.draw(cr.get());
+  floor.draw(cr.get(), kWidth, kHeight);
   for (auto _ : state)
-    floor.draw(cr.get());
+    floor.draw(cr.get(), kWidth, kHeight);
   state.SetLabel(screen.label() + ", " + std::to_string(floor.list.size()) + " primitives");
-}
-
-// ---------------------------------------------------------------------------------------- Start-up
-
-// From the artwork file to the first frame drawn, as the program starts, in its three steps.
-struct StartTimes {
-  double load = 0, start = 0, firstFrame = 0;
-  double total() const { return load + start + firstFrame; }
-};
-
-bool startToFirstFrame(StartTimes& t) {
-  using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-  };
-  auto t0 = Clock::now();
-  platform::LoadResult loaded = programLibrary();
-  if (!loaded) return false;
-  auto t1 = Clock::now();
-  Book b(loaded.library);
-  auto t2 = Clock::now();
-  platform::CairoRenderer renderer([](const std::string&) {});
-  renderer.warmUp();
-  platform::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
-  renderer.draw(b.runtime(), surface.get());
-  auto t3 = Clock::now();
-  t = {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
-  return true;
-}
-
-void runStart(benchmark::State& state) {
-  StartTimes sum;
-  for (auto _ : state) {
-    StartTimes t;
-    if (!startToFirstFrame(t)) {
-      state.SkipWithError("the artwork cannot be loaded");
-      break;
-    }
-    state.SetIterationTime(t.total() / 1000);
-    sum.load += t.load, sum.start += t.start, sum.firstFrame += t.firstFrame;
-  }
-  double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.counters["load_ms"] = sum.load / n;
-  state.counters["start_ms"] = sum.start / n;
-  state.counters["frame_ms"] = sum.firstFrame / n;
-  state.SetLabel(std::filesystem::exists(std::string(BOOK_DIR) + "/artwork.json") ? "artwork.json"
-                                                                                  : "stand-in in memory");
-}
-
-// The first start in the process pays for the font set-up; registered first, so that it runs first.
-void BM_StartToFirstFrameCold(benchmark::State& state) {
-  runStart(state);
-}
-void BM_StartToFirstFrame(benchmark::State& state) {
-  runStart(state);
 }
 
 }  // namespace
 
-BENCHMARK(BM_StartToFirstFrameCold)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneSignature)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DamageOfIdleTick)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -35,6 +35,71 @@ Placing Placement::placingAt(int frame) const {
   p.rotation = mix(a.rotation, b.rotation);
   p.alpha = mix(a.alpha, b.alpha);
   return p;
+}
+
+std::size_t Placement::keyAt(int frame) const {
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), frame, [](int f, const Keyframe& k) { return f < k.frame; });
+  return next == keys.begin() ? 0 : static_cast<std::size_t>(next - keys.begin() - 1);
+}
+
+// A segment tree over the stretches of frames on which the same items stand: each placement is kept at
+// the few nodes that cover its span, and the items on a frame are those kept on the path from its
+// stretch's leaf to the root.
+FrameIndex::FrameIndex(const std::vector<Placement>& placements) : size_(placements.size()) {
+  if (placements.empty()) return;
+  for (const Placement& p : placements) {
+    bounds_.push_back(p.firstFrame);
+    bounds_.push_back(std::int64_t{p.lastFrame} + 1);
+  }
+  std::sort(bounds_.begin(), bounds_.end());
+  bounds_.erase(std::unique(bounds_.begin(), bounds_.end()), bounds_.end());
+  leaves_ = 1;
+  while (leaves_ < bounds_.size() - 1)
+    leaves_ *= 2;
+  auto segment = [&](std::int64_t frame) {
+    return static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.end(), frame) -
+                                    bounds_.begin());
+  };
+  // Two passes over the same walk: count the members of each node, then place them.
+  std::vector<std::size_t> count(2 * leaves_ + 1, 0);
+  auto walk = [&](auto&& visit) {
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+      std::size_t l = segment(placements[i].firstFrame) + leaves_;
+      std::size_t r = segment(std::int64_t{placements[i].lastFrame} + 1) + leaves_;
+      for (; l < r; l /= 2, r /= 2) {
+        if (l & 1) visit(l++, static_cast<int>(i));
+        if (r & 1) visit(--r, static_cast<int>(i));
+      }
+    }
+  };
+  walk([&](std::size_t node, int) { ++count[node]; });
+  nodeStart_.assign(2 * leaves_ + 1, 0);
+  for (std::size_t n = 0; n < 2 * leaves_; ++n)
+    nodeStart_[n + 1] = nodeStart_[n] + count[n];
+  members_.resize(nodeStart_.back());
+  std::vector<std::size_t> fill(nodeStart_.begin(), nodeStart_.end() - 1);
+  walk([&](std::size_t node, int i) { members_[fill[node]++] = i; });
+}
+
+std::vector<int> FrameIndex::on(int frame) const {
+  std::vector<int> out;
+  if (bounds_.empty() || frame < bounds_.front() || frame >= bounds_.back()) return out;
+  auto leaf =
+      static_cast<std::size_t>(std::upper_bound(bounds_.begin(), bounds_.end(), frame) - bounds_.begin() - 1);
+  for (std::size_t node = leaf + leaves_; node >= 1; node /= 2)
+    out.insert(out.end(), members_.begin() + nodeStart_[node], members_.begin() + nodeStart_[node + 1]);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<int> SymbolDef::placementsOn(int frame) const {
+  if (frameIndex.size() == placements.size() && !frameIndex.empty()) return frameIndex.on(frame);
+  std::vector<int> out;
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    if (placements[i].standsOn(frame)) out.push_back(static_cast<int>(i));
+  }
+  return out;
 }
 
 std::optional<int> SymbolDef::frameOfLabel(std::string_view label) const {
@@ -63,8 +128,15 @@ struct Fault {
   std::string message;
 };
 
+// Appended in order: prepending a quote to a temporary string makes the library shift it in place, a
+// copy whose bounds the compiler cannot prove apart (-Wrestrict in optimised builds).
 std::string inQuotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
 }
 
 std::string describe(const Json& v) {
@@ -111,6 +183,13 @@ std::optional<Color> parseColor(std::string_view s) {
   }
   return Color{ch[0], ch[1], ch[2], ch[3]};
 }
+
+// What one clip of a symbol makes: how deep its clips nest (1 for a clip that holds none) and the most
+// items below it on any one frame, counting the items of the clips it holds on their fullest frames.
+struct ClipSize {
+  int depth = 1;
+  std::uint64_t items = 0;
+};
 
 // Where in the document the reader is, for messages: the symbol, the item (its index in the symbol's
 // item list and its instance name), and the field below that.
@@ -219,6 +298,7 @@ class Reader {
   void readPicture(const Json& v, PictureDef& pic) const;
   void checkNames(const SymbolDef& symbol);
   void checkCycles(const Library& lib);
+  void measure(const SymbolDef& def, std::map<std::string_view, ClipSize>& sizes);
 
   std::string baseDir_;
   const Json* symbolsJson_ = nullptr;
@@ -310,6 +390,7 @@ SymbolDef Reader::readSymbol(const std::string& name, const Json& v) {
     itemName_.clear();
   }
   checkNames(def);
+  def.frameIndex = FrameIndex(def.placements);
   inSymbol_ = false;
   return def;
 }
@@ -499,30 +580,40 @@ void Reader::readPicture(const Json& v, PictureDef& pic) const {
 
 void Reader::checkNames(const SymbolDef& symbol) {
   // The code finds children by name; two of one name on one frame would make the lookup ambiguous.
+  // Each name's items in the order of their first frames: one overlaps an earlier one exactly when it
+  // begins before the latest end so far.
   std::map<std::string_view, std::vector<int>> byName;
   for (std::size_t i = 0; i < symbol.placements.size(); ++i) {
-    const Placement& p = symbol.placements[i];
-    if (p.name.empty()) continue;
-    std::vector<int>& earlier = byName[p.name];
-    for (int j : earlier) {
-      const Placement& q = symbol.placements[j];
-      if (p.firstFrame <= q.lastFrame && q.firstFrame <= p.lastFrame) {
-        item_ = static_cast<int>(i);
+    if (!symbol.placements[i].name.empty()) byName[symbol.placements[i].name].push_back(static_cast<int>(i));
+  }
+  for (auto& [name, indices] : byName) {
+    const auto& all = symbol.placements;
+    std::stable_sort(indices.begin(), indices.end(),
+                     [&](int a, int b) { return all[a].firstFrame < all[b].firstFrame; });
+    int latest = -1;  // the item seen so far that ends last
+    for (int i : indices) {
+      if (latest >= 0 && all[i].firstFrame <= all[latest].lastFrame) {
+        int later = std::max(i, latest), earlier = std::min(i, latest);
+        const Placement& p = all[later];
+        const Placement& q = all[earlier];
+        item_ = later;
         itemName_ = p.name;
-        fail("name", "is also the name of item " + std::to_string(j) + " on the frames " +
+        fail("name", "is also the name of item " + std::to_string(earlier) + " on the frames " +
                          std::to_string(std::max(p.firstFrame, q.firstFrame)) + ".." +
                          std::to_string(std::min(p.lastFrame, q.lastFrame)));
       }
+      if (latest < 0 || all[i].lastFrame > all[latest].lastFrame) latest = i;
     }
-    earlier.push_back(static_cast<int>(i));
   }
 }
 
 void Reader::checkCycles(const Library& lib) {
   // A symbol that holds itself on any frame, directly or through others, would be made again inside
-  // each copy of itself. Depth first over the clip items, without recursion: long chains are fine.
+  // each copy of itself. Depth first over the clip items, without recursion: long chains are fine. Each
+  // symbol is measured once, when everything it holds has been.
   enum class Mark { Fresh, Open, Done };
   std::map<std::string_view, Mark> marks;
+  std::map<std::string_view, ClipSize> sizes;
   struct Step {
     const SymbolDef* def;
     std::size_t next;
@@ -535,6 +626,7 @@ void Reader::checkCycles(const Library& lib) {
       Step& top = stack.back();
       if (top.next == top.def->placements.size()) {
         marks[top.def->name] = Mark::Done;
+        measure(*top.def, sizes);
         stack.pop_back();
         continue;
       }
@@ -565,6 +657,48 @@ void Reader::checkCycles(const Library& lib) {
       }
     }
   }
+}
+
+void Reader::measure(const SymbolDef& def, std::map<std::string_view, ClipSize>& sizes) {
+  ClipSize size;
+  // The items on one frame: each placement adds itself and what a clip of its symbol makes, from its
+  // first frame to its last. A sweep over those ends finds the fullest frame without visiting frames.
+  // (frame, change in items); on one frame the ends sort before the starts, as they happen.
+  std::vector<std::pair<std::int64_t, std::int64_t>> changes;
+  changes.reserve(def.placements.size() * 2);
+  for (const Placement& p : def.placements) {
+    std::uint64_t items = 1;
+    if (p.kind == Placement::Kind::Clip) {
+      if (auto it = sizes.find(p.symbol); it != sizes.end()) {
+        items += it->second.items;
+        size.depth = std::max(size.depth, it->second.depth + 1);
+      }
+    }
+    // Bounded by the limit on each held clip, so the sums below stay far inside 64 bits.
+    auto n = static_cast<std::int64_t>(items);
+    changes.emplace_back(p.firstFrame, n);
+    changes.emplace_back(std::int64_t{p.lastFrame} + 1, -n);
+  }
+  std::sort(changes.begin(), changes.end());
+  std::int64_t now = 0, most = 0;
+  for (const auto& [frame, change] : changes) {
+    now += change;
+    most = std::max(most, now);
+  }
+  size.items = static_cast<std::uint64_t>(most);
+  inSymbol_ = true;
+  symbol_ = def.name;
+  item_ = -1;
+  itemName_.clear();
+  if (size.depth > kDeepestNesting)
+    fail("", "holds clips nested " + std::to_string(size.depth) + " levels deep; this book builds at most " +
+                 std::to_string(kDeepestNesting));
+  if (size.items > kMostItemsInOneClip)
+    fail("", "makes " + std::to_string(size.items) +
+                 " items on one frame of one clip; this book makes at most " +
+                 std::to_string(kMostItemsInOneClip));
+  inSymbol_ = false;
+  sizes[def.name] = size;
 }
 
 }  // namespace
@@ -598,19 +732,13 @@ LoadResult loadLibraryFile(const std::string& path) {
   namespace fs = std::filesystem;
   LoadResult result;
   try {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-      result.error = "artwork: no file " + inQuotes(path);
-      return result;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-      result.error = "artwork: cannot read " + inQuotes(path);
+    FileText file = readRegularFile(path, std::numeric_limits<std::size_t>::max() / 2);
+    if (!file.text) {
+      result.error = "artwork: cannot read " + inQuotes(path) + ": " + file.error;
       return result;
     }
     fs::path dir = fs::path(path).parent_path();
-    result = parseLibrary(text, dir.empty() ? std::string(".") : dir.string());
+    result = parseLibrary(*file.text, dir.empty() ? std::string(".") : dir.string());
     if (!result) result.error += " (in " + inQuotes(path) + ")";
   } catch (const std::exception& e) {
     result = {};

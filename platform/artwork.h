@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,7 +88,33 @@ struct Placement {
   bool standsOn(int frame) const { return frame >= firstFrame && frame <= lastFrame; }
   // The placing on `frame` (which must be within the span).
   Placing placingAt(int frame) const;
+  // The index of the key in force on `frame`: the last one at or before it (0 before the first).
+  std::size_t keyAt(int frame) const;
   friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+// Which items of a display list stand on a frame, found in time that grows with the items found and
+// not with the length of the list or the number of frames: a symbol may place items on tens of
+// thousands of frames, and every step of a playing clip asks. Derived from the list when it is read.
+class FrameIndex {
+ public:
+  FrameIndex() = default;
+  explicit FrameIndex(const std::vector<Placement>& placements);
+  // The indices of the placements standing on `frame`, in display-list order.
+  std::vector<int> on(int frame) const;
+  // The number of placements it was made from.
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Derived data: two symbols with equal display lists are equal whatever their indexes.
+  friend bool operator==(const FrameIndex&, const FrameIndex&) { return true; }
+
+ private:
+  std::size_t size_ = 0;
+  std::size_t leaves_ = 0;  // a power of two, at least the number of segments
+  std::vector<std::int64_t>
+      bounds_;  // where the placed items change: segment j is [bounds_[j], bounds_[j+1])
+  std::vector<std::size_t> nodeStart_;  // into members_, for each node of the segment tree, and one more
+  std::vector<int> members_;
 };
 
 struct SymbolDef {
@@ -98,8 +125,12 @@ struct SymbolDef {
   std::set<int> stopFrames;
   // The display list, bottom to top.
   std::vector<Placement> placements;
+  // Built by the reader; a symbol made in code without it is searched item by item.
+  FrameIndex frameIndex;
 
   std::optional<int> frameOfLabel(std::string_view label) const;
+  // The indices of the placements standing on `frame`, in display-list order.
+  std::vector<int> placementsOn(int frame) const;
   friend bool operator==(const SymbolDef&, const SymbolDef&) = default;
 };
 
@@ -115,6 +146,11 @@ struct Library {
   const SymbolDef* find(std::string_view name) const;
   friend bool operator==(const Library&, const Library&) = default;
 };
+
+// Bounds on what one clip of a symbol can make, far above anything a real book holds; artwork beyond
+// them is refused when it is loaded, since building it would exhaust the stack or the memory.
+constexpr int kDeepestNesting = 100;                    // clips inside clips, the clip itself counted
+constexpr std::uint64_t kMostItemsInOneClip = 100'000;  // items below one clip on one frame
 
 // The result of loading: a library, or a message that names the symbol and field at fault.
 struct LoadResult {

@@ -1,11 +1,12 @@
 #include "platform/audio.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -78,16 +79,13 @@ class RecordedSound : public SoundData {
 
 std::shared_ptr<SoundData> RecordingAudioBackend::open(const std::string& path, std::string& error) {
   if (checkFiles_) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-      error = std::strerror(errno);
+    // Opened the way a real device opens it, so that a file which would hold up the caller shows here.
+    OpenedFile opened = openRegularFile(path);
+    if (!opened.isFile()) {
+      error = opened.notAFile ? "not a file" : opened.error;
       return nullptr;
     }
-    if (!S_ISREG(st.st_mode)) {
-      error = "not a file";
-      return nullptr;
-    }
-    if (st.st_size == 0) {
+    if (opened.size == 0) {
       error = "empty file";
       return nullptr;
     }

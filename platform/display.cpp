@@ -494,14 +494,16 @@ void Clip::syncChildren() {
     ++i;
   }
   // New timeline children, each just above the nearest timeline child that comes before it in the
-  // display list (code-added children above those stay above).
-  for (std::size_t index = 0; index < placements.size(); ++index) {
+  // display list (code-added children above those stay above). Only the items that stand on the frame
+  // are visited: a symbol may place items on tens of thousands of frames.
+  std::vector<int> present;
+  for (const Owned<Item>& c : children_) {
+    if (c->placementIndex_ >= 0) present.push_back(c->placementIndex_);
+  }
+  std::sort(present.begin(), present.end());
+  for (int index : symbol_->placementsOn(frame_)) {
     const Placement& p = placements[index];
-    if (!p.standsOn(frame_)) continue;
-    bool present = std::any_of(children_.begin(), children_.end(), [&](const Owned<Item>& c) {
-      return c->placementIndex_ == static_cast<int>(index);
-    });
-    if (present) continue;
+    if (std::binary_search(present.begin(), present.end(), index)) continue;
     Owned<Item> made = makeChild(p, static_cast<int>(index));
     if (!made) continue;
     std::size_t at = 0;
@@ -530,10 +532,7 @@ void Clip::place(Item& item, const Placement& placement) {
   // Only a change of key (or a tweened key) moves the item, so that a placing set by code on an item
   // that was made by the timeline holds. What code has set stays as code set it: a button whose scale
   // a hover tween drives still moves to where the next key puts it.
-  int key = 0;
-  for (std::size_t k = 0; k < placement.keys.size(); ++k) {
-    if (placement.keys[k].frame <= frame_) key = static_cast<int>(k);
-  }
+  int key = static_cast<int>(placement.keyAt(frame_));
   if (key == item.keyIndex_ && !placement.keys[key].placing.tween) return;
   item.keyIndex_ = key;
   Placing placing = placement.placingAt(frame_);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
@@ -34,6 +36,14 @@ class SystemWebOpener : public WebOpener {
 
 // True for an absolute http or https address without control characters or spaces.
 bool isWebAddress(const std::string& address);
+
+// The longest publisher address the book takes: far longer than any real one, and short enough for
+// the system's opener to be started with it as its argument.
+constexpr std::size_t kLongestWebAddress = 2000;
+
+// A value as a one-line trace shows it: control characters escaped, and cut after `max` characters
+// with its full length said.
+std::string forTrace(std::string_view text, std::size_t max = 200);
 
 // What the application asks of its window and of the system. The program implements it with SDL; the
 // headless driver records the requests.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "platform/audio.h"
 
 #include "platform/display.h"
 
@@ -10,6 +14,16 @@ struct BookSettings {
   // The publisher's web site, opened by the publisher link.
   std::string publisherAddress = "https://www.example.com/";
 };
+
+// The largest settings file that is read; a real one holds a line or two.
+constexpr std::size_t kLargestSettingsFile = 64 * 1024;
+
+// The optional settings beside the program. A file that is there but cannot be used is reported on one
+// line and the defaults stand; a value that is wrong is reported and its default stands. Nothing is said
+// when there is no file.
+BookSettings readSettings(const std::string& path, const platform::TraceSink& trace);
+// The same for the text of a settings file; `name` is how the file is called in the messages.
+BookSettings parseSettings(std::string_view text, const std::string& name, const platform::TraceSink& trace);
 
 // Binds every component of the book to its symbol.
 void registerBook(platform::ComponentRegistry& registry, const BookSettings& settings);

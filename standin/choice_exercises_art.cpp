@@ -25,6 +25,7 @@ using platform::Point;
 using platform::TextDef;
 
 const Color kInk = rgb(0x202020);
+const Color kSheetColour = rgb(0xfbf8ef);
 // Every panel lands here on the page, to the right of the sheet, whatever the exercise's offset.
 constexpr Point kPanelOnPage{860, 300};
 // The sheet: the part of the page left of the panels.
@@ -56,38 +57,49 @@ class Sheet {
 
   // The lowest children: the sheet, its title (unit part, class, question number), the question and the
   // instruction.
-  void head(const std::string& question, const std::string& instruction) {
-    std::string title = unitPartText(basics_.unitPart) + " \xc2\xb7 " + symbol_;
+  // Returns where the drawing below them may start.
+  double head(const std::string& kind, const std::string& question, const std::string& instruction) {
+    std::string title = unitPartText(basics_.unitPart) + " \xc2\xb7 " + kind;
     if (basics_.question) title += " \xc2\xb7 question " + std::to_string(basics_.question);
     b_.roundRect(x(kSheetLeft), y(kSheetTop), kSheetRight - kSheetLeft, kSheetBottom - kSheetTop, 14,
-                 rgb(0xfbf8ef));
-    Placement& t = b_.text(title, x(50), y(90), 760, 24, 18, rgb(0x1d2b53));
+                 kSheetColour);
+    // The title leaves room on its right for the question button.
+    Placement& t = b_.text(title, x(50), y(88), basics_.question ? 660 : 780, 28, 22, rgb(0x1d2b53));
     t.text.bold = true;
-    b_.text(question, x(50), y(118), 760, 44, 15, rgb(0x8a3a00));
-    b_.text(instruction, x(50), y(164), 760, 20, 13, rgb(0x505050));
-    unnamed_ += 4;
+    ++unnamed_;
+    double at = 122;
+    at += lines(question, at, 20, 26, rgb(0x8a3a00));
+    at += 4 + lines(instruction, at + 4, 18, 23, rgb(0x404040));
+    return at + 18;
   }
-  void note(const std::string& text, double px, double py, double w, double h, double size = 14) {
+  // Words wrapped at a size into the sheet's width, from `top`; returns the height they take.
+  double lines(const std::string& text, double top, double size, double lineHeight, Color colour) {
+    int count = int(wrapWords(text, 780, size).size());
+    unnamed_ += count;
+    return b_.wrapped(text, x(50), y(top), 780, size, lineHeight, colour);
+  }
+  void note(const std::string& text, double px, double py, double w, double h, double size = 18) {
     b_.text(text, x(px), y(py), w, h, size, kInk);
     ++unnamed_;
   }
-  // Thin rules under the instruction until the sheet has `count` unnamed children.
-  void fillTo(int count) {
+  // Small patches of the sheet's own colour under the instruction until the sheet has `count` unnamed
+  // children: they keep the depth the marks go in at and draw nothing a pupil could take for a sign.
+  void fillTo(int count, double py) {
     for (int i = 0; unnamed_ < count; ++i, ++unnamed_)
-      b_.rect(x(50 + 12 * i), y(186), 8, 2, rgb(0xd8d0b8));
+      b_.rect(x(50 + 12 * i), y(py), 8, 2, kSheetColour);
   }
   // Check and Again, and read0 where the exercise speaks its question.
   void buttons() {
     b_.clip("checkBtn", kCheck, x(640), y(680));
     b_.clip("againBtn", kAgain, x(780), y(680));
-    if (basics_.question) b_.clip("read0", kRead, x(730), y(86));
+    if (basics_.question) b_.clip("read0", kRead, x(712), y(84));
   }
   // The question file read0 speaks, saying what the exercise wants.
   void speak(SoundList& sounds, const std::string& what) {
     if (!basics_.question) return;
-    sounds.add(book::questionFile(basics_.unitPart, basics_.question),
-               unitPartText(basics_.unitPart) + ", question " + std::to_string(basics_.question) +
-                   ", exercise " + symbol_ + ": " + what);
+    sounds.add(
+        book::questionFile(basics_.unitPart, basics_.question),
+        unitPartText(basics_.unitPart) + ", question " + std::to_string(basics_.question) + ": " + what);
   }
   void place() { placeExercise(library_, symbol_, origin_.x, origin_.y); }
 
@@ -100,7 +112,7 @@ class Sheet {
   int unnamed_ = 0;
 };
 
-// "row 1: choice 1; rows 2 to 4: choice 2" from "1222".
+// "row 1: choice 1; rows 2 to 4: choice 2" from "1222", "rows 1 and 2: choice 2" from "22".
 std::string answerText(const ChoiceRow& row) {
   std::string out;
   std::string ans = row.rightAns;
@@ -110,7 +122,8 @@ std::string answerText(const ChoiceRow& row) {
       ++end;
     if (!out.empty()) out += "; ";
     out += end == r ? "row " + std::to_string(r + 1)
-                    : "rows " + std::to_string(r + 1) + " to " + std::to_string(end + 1);
+                    : "rows " + std::to_string(r + 1) + (end == r + 1 ? " and " : " to ") +
+                          std::to_string(end + 1);
     out += ": choice " + std::string(1, ans[r]);
     r = end + 1;
   }
@@ -133,14 +146,14 @@ void addSharedSymbols(Library& library) {
   constexpr int kReadFrames = 12;
   SymbolBuilder read(library, kRead, kReadFrames);
   read.stopOn(1).stopOn(kReadFrames);
-  read.roundRect(0, 0, 110, 40, 10, rgb(0x3b7dd8));
+  read.roundRect(0, 0, 126, 40, 10, rgb(0x3b7dd8));
   read.polygon({{12, 14}, {20, 14}, {30, 6}, {30, 34}, {20, 26}, {12, 26}}, rgb(0xffffff));
   for (int f = 2; f < kReadFrames; ++f) {
     int waves = 1 + (f - 2) % 3;
     for (int w = 0; w < waves; ++w)
       read.rect(34 + 6 * w, 20 - 4 - 4 * w, 3, 8 + 8 * w, rgb(0xffe39a), f, f);
   }
-  read.text("Listen", 52, 10, 56, 20, 14, rgb(0xffffff));
+  read.text("Listen", 52, 8, 70, 24, 18, rgb(0xffffff));
 
   // The marks: frame 2 is their look, a highlighter with a tick that lets the choice beneath show.
   const std::pair<const char*, unsigned> marks[] = {
@@ -159,12 +172,13 @@ void addSharedSymbols(Library& library) {
 
 void addChoiceExercise(Library& library, SoundList& sounds, const ChoiceRow& row) {
   Sheet sheet(library, row.symbol, row.basics);
-  sheet.head("Right: " + answerText(row) + ".",
-             "Click one choice in each row; the mark shows your pick. Then Check. Again starts anew.");
+  const double top = sheet.head("Pick one in each row", "Right: " + answerText(row) + ".",
+                                "Click one choice in each row; the mark shows your pick. Then Check. Again "
+                                "starts anew.");
 
   const int rows = row.numOfQuestion, perColumn = rows > 9 ? (rows + 1) / 2 : rows;
   const int columns = rows > 9 ? 2 : 1;
-  const double top = 196, bottom = 648, colW = (kSheetRight - kSheetLeft - 40) / columns;
+  const double bottom = 650, colW = (kSheetRight - kSheetLeft - 40) / columns;
   const double rowH = std::min(56.0, (bottom - top) / perColumn);
   const double labelW = 70, gap = 10;
   const double choiceW = (colW - labelW - gap * row.numOfChoices) / row.numOfChoices, choiceH = rowH - 8;
@@ -174,10 +188,10 @@ void addChoiceExercise(Library& library, SoundList& sounds, const ChoiceRow& row
   };
   for (int r = 1; r <= rows; ++r) {
     Point at = cell(r);
-    sheet.note("Row " + std::to_string(r), at.x, at.y + (choiceH - 18) / 2, labelW, 20, 14);
+    sheet.note("Row " + std::to_string(r), at.x, at.y + (choiceH - 24) / 2, labelW, 24, 18);
   }
   // Marks go in above this many children; the sheet's own drawing lies beneath them.
-  sheet.fillTo(std::max(10, row.markDepth));
+  sheet.fillTo(std::max(10, row.markDepth), top - 9);
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= row.numOfChoices; ++c) {
       std::string rc = std::to_string(r) + std::to_string(c);
@@ -186,15 +200,14 @@ void addChoiceExercise(Library& library, SoundList& sounds, const ChoiceRow& row
       // See-through, so that a mark beneath or above it shows and the caption stays legible.
       ch.rect(0, 0, choiceW, choiceH, rgb(0xdde8f8, 0.35));
       ch.frameRect(1, 1, choiceW - 2, choiceH - 2, rgb(0x3b7dd8), 2);
-      ch.text("Choice " + std::to_string(c), 10, (choiceH - 20) / 2, choiceW - 40, 22,
-              std::min(15.0, choiceH * 0.4), rgb(0x1d2b53));
+      ch.text("Choice " + std::to_string(c), 10, (choiceH - 24) / 2, choiceW - 40, 24, 18, rgb(0x1d2b53));
       Point at = cell(r);
       sheet.b().clip("ch" + rc, symbol, sheet.x(at.x + labelW + (c - 1) * (choiceW + gap)), sheet.y(at.y));
     }
   }
   sheet.buttons();
   sheet.place();
-  sheet.speak(sounds, "pick one choice in each row. " + answerText(row) + ".");
+  sheet.speak(sounds, "pick one choice in each row. Right: " + answerText(row) + ".");
 }
 
 void addMultiSelectExercise(Library& library, const MultiSelectRow& row) {
@@ -205,7 +218,8 @@ void addMultiSelectExercise(Library& library, const MultiSelectRow& row) {
     std::string all = std::string(" ") + row.rightAns + " ";
     if (all.find(" " + name + " ") != std::string::npos) right.push_back(int(i));
   }
-  sheet.head(
+  const double top = sheet.head(
+      "Pick all that apply",
       "Mark every item that applies, and no other. Right: items " + numbersText(right) + ".",
       "A click marks an item (green, ticked); a second click unmarks it. Then Check. Again starts anew.");
   const int items = int(row.numOfQuestion) - 1, columns = items > 9 ? 4 : 3;
@@ -218,20 +232,20 @@ void addMultiSelectExercise(Library& library, const MultiSelectRow& row) {
     if (i == 0) {
       // An example beside the items: it takes no part in the exercise.
       it.roundRect(0, 0, w, 40, 8, rgb(0xe4e4e4));
-      it.text("Example (not an item)", 12, 10, w - 24, 20, 14, rgb(0x707070));
+      it.text("Example (not an item)", 12, 8, w - 24, 24, 18, rgb(0x606060));
     } else {
       it.roundRect(0, 0, w, h, 10, rgb(0xffffff), 1, 1);
       it.frameRect(1, 1, w - 2, h - 2, rgb(0x8090a8), 2, 1, 1);
       it.frameRect(14, 24, 24, 24, rgb(0x606060), 2, 1, 1);
-      it.text("Item " + std::to_string(i), 50, 24, w - 60, 24, 17, kInk, 1, 1);
+      it.text("Item " + std::to_string(i), 50, 23, w - 60, 26, 18, kInk, 1, 1);
       it.roundRect(0, 0, w, h, 10, rgb(0x2e9e5b), 2, 2);
       it.rect(14, 24, 24, 24, rgb(0xffffff), 2, 2);
       it.text("\xe2\x9c\x94", 16, 22, 22, 26, 20, rgb(0x2e9e5b), 2, 2);
-      it.text("Item " + std::to_string(i) + " \xc2\xb7 marked", 50, 24, w - 60, 24, 17, rgb(0xffffff), 2, 2);
+      it.text("Item " + std::to_string(i) + " \xc2\xb7 marked", 50, 23, w - 60, 26, 18, rgb(0xffffff), 2, 2);
     }
     int k = i == 0 ? 0 : i - 1;
     double px = kSheetLeft + 20 + (k % columns) * (w + 12);
-    double py = (i == 0 ? 610 : 200 + (k / columns) * (h + 14));
+    double py = (i == 0 ? 610 : top + 4 + (k / columns) * (h + 14));
     sheet.b().clip("ch" + std::to_string(i), symbol, sheet.x(px), sheet.y(py));
   }
   sheet.buttons();
@@ -262,16 +276,17 @@ std::string typedText(const std::vector<std::string>& words) {
 void addTypingExercise(Library& library, SoundList& sounds, const TypingRow& row) {
   Sheet sheet(library, row.symbol, row.basics);
   std::vector<std::string> words = split(row.words);
-  sheet.head("Type into the fields, from the first: " + typedText(words) + ".",
-             "Click into a field and type (at most " + std::to_string(row.maxChars) +
-                 " characters). Then Check. Again starts anew.");
+  const double top =
+      sheet.head("Type the words", "Type into the fields, from the first: " + typedText(words) + ".",
+                 "Click into a field and type (at most " + std::to_string(row.maxChars) +
+                     " characters). Then Check. Again starts anew.");
   for (std::size_t k = 0; k < words.size(); ++k) {
-    double py = 206 + 70 * double(k);
+    double py = top + 10 + 66 * double(k);
     std::string hint = "Field " + std::to_string(k + 1) + ": type \"" + words[k] + "\"";
     // A lone letter is named too: "l" and "I" look alike in many fonts.
     if (words[k].size() == 1) hint += " (letter " + std::string(1, char(words[k][0] - 'a' + 'A')) + ")";
-    sheet.note(hint, 60, py + 8, 250, 24, 16);
-    sheet.b().field("inPut" + std::to_string(k), sheet.x(320), sheet.y(py), 300, 40, 22, 1, 0, true,
+    sheet.note(hint, 60, py + 8, 300, 26, 18);
+    sheet.b().field("inPut" + std::to_string(k), sheet.x(380), sheet.y(py), 300, 40, 22, 1, 0, true,
                     row.maxChars);
   }
   sheet.buttons();

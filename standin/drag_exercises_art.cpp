@@ -29,9 +29,9 @@ constexpr double kAreaX = 40, kAreaY = 80, kAreaW = 1200, kAreaH = 640;
 struct Region {
   double x, y, w, h;
 };
-constexpr Region kBesidePanel{400, 80, 800, 145};
-constexpr Region kBoxBand{0, 240, 1200, 205};
-constexpr Region kCardBand{0, 465, 1200, 175};
+constexpr Region kBesidePanel{400, 72, 800, 160};
+constexpr Region kBoxBand{0, 244, 1200, 176};
+constexpr Region kCardBand{0, 432, 1200, 208};
 
 // Sizes of a box and of a card, from the largest down; an exercise takes the largest whose boxes and
 // cards fit. A card stands inside the box it is placed on (both have their origin at the top left
@@ -41,9 +41,9 @@ struct Sizes {
   double boxW, boxH, cardW, cardH, font, gap;
 };
 constexpr Sizes kSizes[] = {
-    {170, 70, 150, 44, 13, 18},
-    {140, 60, 124, 38, 12, 16},
-    {118, 52, 104, 34, 11, 14},
+    {190, 80, 176, 54, 18, 16},
+    {160, 78, 148, 52, 18, 12},
+    {126, 76, 122, 50, 18, 8},
 };
 
 std::vector<platform::Point> slots(const Region& r, double w, double h, double gap) {
@@ -55,7 +55,7 @@ std::vector<platform::Point> slots(const Region& r, double w, double h, double g
   return out;
 }
 
-// "1-6", "3 or 5", "7, 8 or 19".
+// "1-6", "3, 5", "7, 8, 19": short enough for the narrowest card.
 std::string numberList(std::vector<int> n) {
   std::sort(n.begin(), n.end());
   n.erase(std::unique(n.begin(), n.end()), n.end());
@@ -74,7 +74,7 @@ std::string numberList(std::vector<int> n) {
   }
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += i + 1 == parts.size() ? " or " : ", ";
+    if (i > 0) out += ", ";
     out += parts[i];
   }
   return out;
@@ -86,15 +86,15 @@ std::string cardTarget(const DragRow& row, std::size_t position) {
   std::vector<int> accepted;
   for (const std::vector<int>& r : row.acceptedRows)
     accepted.push_back(r[position]);
-  std::string list = numberList(accepted);
-  bool several = list.find(' ') != std::string::npos;
-  return (several ? "\xe2\x86\x92 " : "\xe2\x86\x92 box ") + list;
+  // One box is named "box 5"; several are numbers alone ("1-6", "0, 1"), as the instructions say.
+  bool several = std::any_of(accepted.begin(), accepted.end(), [&](int n) { return n != accepted.front(); });
+  return (several ? "\xe2\x86\x92 " : "\xe2\x86\x92 box ") + numberList(accepted);
 }
 
 std::string instructions(const DragRow& row) {
   switch (row.mode) {
     case DragMode::singleTarget:
-      return "Drag each card onto the box of its own number, then click Check.";
+      return "Drag each card onto the box its label names, then click Check.";
     case DragMode::alternativeTargets:
       return "Drag each card onto one of the boxes its label names; a card marked \"any box\" may go "
              "anywhere. Then click Check.";
@@ -109,6 +109,15 @@ std::string unitPartText(const book::UnitPart& up) {
   return "unit " + std::to_string(up.unit) + " part " + static_cast<char>(up.part - 'a' + 'A');
 }
 
+std::string capitalised(std::string s) {
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
+std::string kindText(const DragRow& row) {
+  return row.mode == DragMode::targetTable ? "Sort the cards" : "Drag the cards";
+}
+
 void addButtons(Library& library) {
   makeButton(library, "DragCheckButton", "Check", 130, 46, rgb(0x2e7d32), rgb(0xf0a020));
   makeButton(library, "DragAgainButton", "Again", 130, 46, rgb(0x5a6478), rgb(0xf0a020));
@@ -118,7 +127,7 @@ void addButtons(Library& library) {
   for (int f = 1; f <= 6; ++f) {
     read.roundRect(-70, -24, 140, 48, 12, rgb(f == 1 || f == 6 ? 0x3b7dd8 : 0xf0a020), f, f);
   }
-  read.text("Question", -70, -12, 140, 24, 15, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
+  read.text("Question", -70, -13, 140, 26, 18, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
 }
 
 void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
@@ -140,6 +149,16 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
   if (boxSlots.size() < targets.size() || cardSlots.size() < row.DragArr.size())
     throw std::logic_error("stand-in: the boxes and cards of " + symbol + " do not fit");
 
+  // The cards' rows stand halfway down the space that the boxes leave free, so that a pupil sees at a
+  // glance which are the cards and which the boxes; they never come nearer the boxes than their band.
+  double boxBottom = 0, cardsBottom = kCardBand.y;
+  for (std::size_t k = 0; k < targets.size(); ++k)
+    boxBottom = std::max(boxBottom, boxSlots[k].y + size->boxH);
+  for (std::size_t k = 0; k < row.DragArr.size(); ++k)
+    cardsBottom = std::max(cardsBottom, cardSlots[k].y + size->cardH);
+  const double cardsTop = boxBottom + (kAreaH - boxBottom - (cardsBottom - kCardBand.y)) / 2;
+  const double cardShift = std::max(0.0, cardsTop - kCardBand.y);
+
   const bool twoLooks = row.placedFrame != book::PlacedFrame::Off;
   const int frames = row.basics.startFrame;
   SymbolBuilder ex(library, symbol, frames);
@@ -149,19 +168,20 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
   auto Y = [&](double areaY) { return areaY - oy; };
 
   ex.rect(X(0), Y(0), kAreaW, kAreaH, rgb(0xf4f1e8));
-  ex.text(symbol + " \xc2\xb7 " + unitPartText(row.basics.unitPart), X(16), Y(14), 360, 24, 17,
-          rgb(0x203050));
+  Placement& title = ex.text(capitalised(unitPartText(row.basics.unitPart)) + " \xc2\xb7 " + kindText(row),
+                             X(16), Y(12), 400, 28, 22, rgb(0x203050));
+  title.text.bold = true;
   std::string how = instructions(row);
   if (row.basics.question > 0) how += " Click Question to hear the question.";
-  ex.text(how, X(16), Y(46), 350, 150, 14, rgb(0x303030));
+  ex.wrapped(how, X(16), Y(48), 364, 18, 23, rgb(0x303030));
 
   for (std::size_t k = 0; k < targets.size(); ++k) {
     std::string name = book::targetName(targets[k]);
     SymbolBuilder box(library, symbol + "_" + name, 1);
     box.rect(0, 0, size->boxW, size->boxH, rgb(0xffffff));
     box.frameRect(0, 0, size->boxW, size->boxH, rgb(0x6a7a90), 2);
-    box.text("box " + std::to_string(targets[k]), 4, size->boxH - size->font - 7, size->boxW - 8,
-             size->font + 4, size->font, rgb(0x405070), 1, 0, {}, TextDef::Align::Right);
+    box.text("box " + std::to_string(targets[k]), 4, size->boxH - size->font - 6, size->boxW - 8,
+             size->font + 4, size->font, rgb(0x304060), 1, 0, {}, TextDef::Align::Right);
     ex.clip(name, box.def().name, X(boxSlots[k].x), Y(boxSlots[k].y));
   }
 
@@ -182,7 +202,7 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
     // Cards wait in number order, whatever order the exercise searches them in.
     std::size_t slot =
         std::count_if(row.DragArr.begin(), row.DragArr.end(), [&](int n) { return n < number; });
-    ex.clip(name, card.def().name, X(cardSlots[slot].x), Y(cardSlots[slot].y));
+    ex.clip(name, card.def().name, X(cardSlots[slot].x), Y(cardSlots[slot].y + cardShift));
   }
 
   ex.clip("againBtn", "DragAgainButton", X(990), Y(36));
@@ -190,8 +210,8 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
   if (row.basics.question > 0) {
     ex.clip("read0", "DragQuestionButton", X(840), Y(36));
     sounds.add(book::questionFile(row.basics.unitPart, row.basics.question),
-               "The question of exercise " + symbol + ", " + unitPartText(row.basics.unitPart) + ". " +
-                   instructions(row));
+               capitalised(unitPartText(row.basics.unitPart)) + ", question " +
+                   std::to_string(row.basics.question) + ": " + instructions(row));
   }
   placeExercise(library, symbol, kAreaX + ox, kAreaY + oy);
 }

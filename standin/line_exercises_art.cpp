@@ -21,10 +21,10 @@ const Color kInk = rgb(0x202020);
 // is placed so that its panels land on the left strip, over the title and the instructions.
 constexpr double kPanelLeft = 38, kPanelTop = 103;
 constexpr double kTop = 112, kBottom = 640;  // centres of the first and last rows
-constexpr double kItemW = 170, kItemH = 40;
-constexpr double kTargetW = 190, kTargetH = 50;
+constexpr double kItemW = 190, kItemH = 40;
+constexpr double kTargetW = 200, kTargetH = 50;
 constexpr double kSharedTargetH = 110;
-constexpr double kReadX = 150, kReadY = 420;
+constexpr double kReadX = 150, kReadY = 440;
 constexpr double kCheckX = 1170, kCheckY = 600, kAgainY = 670;
 
 // Where the item column and the target column stand; the colouring exercise leaves room on the right.
@@ -72,7 +72,7 @@ std::string targetCaption(const book::LineMatchRow& row, int t) {
       if (a == t) return name("box ", t);
     }
   }
-  return name("box ", t) + " (right for no card)";
+  return name("box ", t) + " (no card)";
 }
 
 double rowY(int index, int count) {
@@ -86,7 +86,7 @@ void makeItem(Library& library, const std::string& symbol, const std::string& ca
   SymbolBuilder b(library, symbol, 1);
   b.stopOnAll();
   b.roundRect(-kItemW / 2, -kItemH / 2, kItemW, kItemH, 10, rgb(fill));
-  b.text(caption, -kItemW / 2, -11, kItemW, 22, 14, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
+  b.text(caption, -kItemW / 2, -13, kItemW, 26, 18, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
 }
 
 void makeTarget(Library& library, const std::string& symbol, const std::string& caption, double h) {
@@ -94,7 +94,7 @@ void makeTarget(Library& library, const std::string& symbol, const std::string& 
   b.stopOnAll();
   b.roundRect(-kTargetW / 2, -h / 2, kTargetW, h, 12, rgb(0xe8eef8));
   b.frameRect(-kTargetW / 2, -h / 2, kTargetW, h, rgb(0x5b6f96), 2);
-  b.text(caption, -kTargetW / 2, h / 2 - 18, kTargetW, 16, 12, rgb(0x44557a), 1, 0, {},
+  b.text(caption, -kTargetW / 2, h / 2 - 25, kTargetW, 24, 18, rgb(0x34456a), 1, 0, {},
          TextDef::Align::Center);
 }
 
@@ -105,9 +105,10 @@ void makeReadButton(Library& library) {
   b.stopOn(1).stopOn(kFrames);
   for (int f = 1; f <= kFrames; ++f) {
     double grow = f == 1 || f == kFrames ? 0 : 6 * (f % 4);
-    b.ellipse(-34 - grow, -34 - grow, 68 + 2 * grow, 68 + 2 * grow, rgb(f == 1 ? 0x3b7dd8 : 0xf0a020), f, f);
+    b.ellipse(-50 - grow, -50 - grow, 100 + 2 * grow, 100 + 2 * grow, rgb(f == 1 ? 0x3b7dd8 : 0xf0a020), f,
+              f);
   }
-  b.text("Question", -45, -10, 90, 20, 14, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
+  b.text("Question", -50, -13, 100, 26, 18, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
 }
 
 // A colour button of the board: a square of its colour over its name.
@@ -116,7 +117,7 @@ void makeColourButton(Library& library, int k) {
   b.stopOnAll();
   b.roundRect(-22, -22, 44, 44, 8, rgb(book::kPaintColors[k]));
   b.frameRect(-22, -22, 44, 44, rgb(0x303030), 1);
-  b.text(kColourNames[k], -28, 24, 56, 14, 10, kInk, 1, 0, {}, TextDef::Align::Center);
+  b.text(kColourNames[k], -44, 24, 88, 24, 18, kInk, 1, 0, {}, TextDef::Align::Center);
 }
 
 // A board: a little picture of several colours, drawn partly see-through, so that a flat tint shows
@@ -149,7 +150,8 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
 
   // The lowest children, beneath the line layers.
   b.roundRect(X(20), Y(84), 1240, 632, 16, rgb(0xfbfaf4));
-  Placement& title = b.text("Line matching \xc2\xb7 " + part(row.unitPart), X(40), Y(100), 340, 44, 16, kInk);
+  Placement& title =
+      b.text(capitalised(part(row.unitPart)) + " \xc2\xb7 Lines", X(40), Y(100), 300, 44, 22, kInk);
   title.text.bold = true;
   std::string how = "Drag each card onto the box its label names: a line follows it from where it started. ";
   if (row.judging == book::LineJudging::AcceptedLists && !row.palette)
@@ -161,12 +163,12 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
   how += "Then click Check.";
   if (row.palette) how += " Colour the pictures: click a colour, then a picture.";
   if (row.question) how += " The round button reads the question.";
-  b.text(how, X(40), Y(150), 340, 150, 15, rgb(0x404040));
+  b.text(how, X(40), Y(146), 300, 210, 18, rgb(0x404040));
   if (row.layerDepth > 3) {
     // Three more children beneath the lines: a rule, a margin and a note.
-    b.rect(X(40), Y(306), 340, 2, rgb(0xc8c0a8));
+    b.rect(X(40), Y(362), 340, 2, rgb(0xc8c0a8));
     b.rect(X(20), Y(700), 1240, 16, rgb(0xf0ecdf));
-    b.text("Boxes 2, 3 and 4 take a card, but no card is right there.", X(40), Y(316), 340, 40, 13,
+    b.text("Boxes 2, 3 and 4 take a card, but no card is right there.", X(40), Y(372), 340, 52, 18,
            rgb(0x6a5a20));
   }
 
@@ -180,7 +182,7 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
     std::string targetSymbol = ownTarget + std::to_string(t);
     if (row.symbol == "InputExecopy17_249" && t < 5) {
       targetSymbol = "drop_s1b";
-      b.text(name("box ", t), X(col.target + kTargetW / 2 + 8), Y(y - 9), 80, 18, 13, kInk);
+      b.text(name("box ", t), X(col.target + kTargetW / 2 + 8), Y(y - 12), 80, 24, 18, kInk);
     } else {
       makeTarget(library, targetSymbol, targetCaption(row, t), shared ? kSharedTargetH : kTargetH);
     }
@@ -191,7 +193,7 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
     std::string itemSymbol = "LineItem_" + symbol + "_" + std::to_string(k);
     if (row.symbol == "InputExecopy17_249" && k < 5) {
       itemSymbol = "drag_s1b";
-      b.text(itemCaption(row, k), X(col.item - kItemW / 2 - 118), Y(y - 9), 112, 18, 13, kInk, 1, frames, {},
+      b.text(itemCaption(row, k), X(col.item - kItemW / 2 - 168), Y(y - 12), 160, 24, 18, kInk, 1, frames, {},
              TextDef::Align::Right);
     } else {
       makeItem(library, itemSymbol, itemCaption(row, k), row.line.alphaFor(k) > 0 ? 0x3b7dd8 : 0x6b7a99);
@@ -203,10 +205,11 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
   b.clip("againBtn", "LineAgainButton", X(kCheckX), Y(kAgainY), 1, frames);
   if (row.question) b.clip("read0", "LineReadButton", X(kReadX), Y(kReadY), 1, frames);
   if (row.palette) {
+    // Colour buttons in two rows, wide apart, so that each name stands clear under its square.
     for (int k = 0; k < static_cast<int>(std::size(book::kPaintColors)); ++k)
-      b.clip(name("btn", k), name("PaintColour", k), X(900 + 56 * k), Y(130), 1, frames);
+      b.clip(name("btn", k), name("PaintColour", k), X(912 + 92 * (k % 4)), Y(126 + 76 * (k / 4)), 1, frames);
     for (int k = 0; k < book::kPaintBoards; ++k)
-      b.clip(name("paintBoard", k), name("PaintBoardArt", k), X(890 + 126 * (k % 3)), Y(190 + 120 * (k / 3)),
+      b.clip(name("paintBoard", k), name("PaintBoardArt", k), X(890 + 126 * (k % 3)), Y(262 + 120 * (k / 3)),
              1, frames);
   }
   placeExercise(library, symbol, ox, oy);
@@ -231,9 +234,8 @@ void addLineExerciseArt(Library& library, SoundList& sounds) {
     addExercise(library, row);
     if (row.question) {
       sounds.add(row.questionFile(), capitalised(part(row.unitPart)) + ", question " +
-                                         std::to_string(row.question) + ", exercise " +
-                                         std::string(row.symbol) +
-                                         ": drag each card onto the box of the same number; a line follows "
+                                         std::to_string(row.question) +
+                                         ": drag each card onto the box its label names; a line follows "
                                          "it from its start. Then click Check.");
     }
   }

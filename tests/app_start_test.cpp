@@ -5,11 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include "hostile_artwork.h"
 
 namespace {
 
@@ -29,10 +34,12 @@ class AppStart : public ::testing::Test {
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
   void copyArtwork() { fs::copy_file(fs::path(BOOK_DIR) / "artwork.json", dir_ / "artwork.json"); }
 
-  // Runs the copy; returns its exit code and keeps what it wrote on stderr.
-  int run() {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" +
-                      (dir_ / "book").string() + "' 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+  // Runs the copy; returns its exit code and keeps what it wrote on stderr. `env` holds further
+  // NAME=value words for env(1). A run that hangs is ended after a while and ends with code 124.
+  int run(const std::string& env = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy") {
+    std::string cmd = "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER " +
+                      env + " '" + (dir_ / "book").string() + "' 2>'" + (dir_ / "stderr").string() +
+                      "' >/dev/null";
     int status = std::system(cmd.c_str());
     std::stringstream text;
     text << std::ifstream(dir_ / "stderr").rdbuf();
@@ -87,6 +94,116 @@ TEST_F(AppStart, FaultySettingsAreReportedAndTheDefaultsStand) {
     } else {
       EXPECT_EQ(stderr_.find("settings:"), std::string::npos) << stderr_;
     }
+  }
+}
+
+// Without a display and without a sound card the book says so, once each and in its own words (no
+// lines of SDL's or ALSA's), and ends: it never runs on unseen.
+TEST_F(AppStart, NoDisplayAndNoSoundCardAreOneLineEachAndEndTheProgram) {
+  copyArtwork();
+  struct Case {
+    const char* name;
+    const char* env;
+    bool silent;  // the sound line is expected
+  };
+  const Case cases[] = {
+      {"no display, SDL chooses", "SDL_AUDIODRIVER=dummy", false},
+      {"no display, x11 asked for", "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", false},
+      // ALSA with a card that no machine has: what a machine without a sound card meets.
+      {"no sound card either", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run(c.env), 1);
+    std::istringstream lines(stderr_);
+    int window = 0, silent = 0, other = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("book: cannot start the display, so the book cannot open its window: ", 0) == 0) {
+        ++window;
+      } else if (line.rfind("sound: the book is silent: no sound device can be opened (", 0) == 0) {
+        ++silent;
+      } else {
+        ++other;
+      }
+    }
+    EXPECT_EQ(window, 1) << stderr_;
+    EXPECT_EQ(silent, c.silent ? 1 : 0) << stderr_;
+    EXPECT_EQ(other, 0) << stderr_;
+  }
+}
+
+std::string settingsWithAddress(std::size_t length) {
+  std::string address = "https://example.org/";
+  address.resize(length, 'a');
+  return "{\"publisherAddress\": \"" + address + "\"}";
+}
+
+// Content that is something else under its name, or far too large: each ends with one line on stderr and
+// either a clean exit or the defaults, never a hang, a crash or memory run out.
+TEST_F(AppStart, HostileContentEndsWithOneLineAndACleanExitOrTheDefaults) {
+  const fs::path art = dir_ / "artwork.json";
+  const fs::path settings = dir_ / "settings.json";
+  const std::string realArt = (fs::path(BOOK_DIR) / "artwork.json").string();
+  auto pipe = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); };
+  auto zero = [](const fs::path& at) { fs::create_symlink("/dev/zero", at); };
+  struct Case {
+    const char* name;
+    std::function<void()> lay;  // puts the content beside the program
+    std::string line;           // what stderr must say
+    int code;
+    bool saysNothingOfSettings = false;
+  };
+  // Without a display the program ends with 1 once it tries to open its window, after reading the
+  // artwork and the settings: "cannot start the display" is the line of content that was taken.
+  const std::string display = "cannot start the display";
+  const std::string defaults = "; the defaults are used";
+  const Case cases[] = {
+      {"artwork a folder", [&] { fs::create_directory(art); },
+       "book: artwork: cannot read \"" + art.string() + "\": a folder", 1},
+      {"artwork a named pipe", [&] { pipe(art); },
+       "book: artwork: cannot read \"" + art.string() + "\": a named pipe", 1},
+      {"artwork a link to /dev/zero", [&] { zero(art); },
+       "book: artwork: cannot read \"" + art.string() + "\": a device", 1},
+      {"artwork 13,000 clips deep", [&] { write("artwork.json", hostile::deepArtwork(13000)); },
+       "book: artwork: symbol \"L12900\": holds clips nested 101 levels deep; this book builds at most 100",
+       1},
+      {"artwork twelve clips wide, eight deep", [&] { write("artwork.json", hostile::wideArtwork(12, 8)); },
+       "book: artwork: symbol \"W4\": makes 271452 items on one frame of one clip; this book makes at most "
+       "100000",
+       1},
+      {"artwork of 40,000 frames", [&] { write("artwork.json", hostile::manyFramesArtwork(40000)); }, display,
+       1, true},
+      {"settings a folder", [&] { fs::create_directory(settings); },
+       "settings: cannot read " + settings.string() + " (a folder)" + defaults, 1},
+      {"settings a named pipe", [&] { pipe(settings); },
+       "settings: cannot read " + settings.string() + " (a named pipe)" + defaults, 1},
+      {"settings a link to /dev/zero", [&] { zero(settings); },
+       "settings: cannot read " + settings.string() + " (a device)" + defaults, 1},
+      {"settings above 64 kB", [&] { write("settings.json", settingsWithAddress(64 * 1024)); },
+       "settings: cannot read " + settings.string() + " (larger than 65536 bytes)" + defaults, 1},
+      {"settings of a 10 MB address", [&] { write("settings.json", settingsWithAddress(10'000'000)); },
+       "settings: cannot read " + settings.string() + " (larger than 65536 bytes)" + defaults, 1},
+      {"address of 2,001 characters", [&] { write("settings.json", settingsWithAddress(2001)); },
+       "is longer than 2000 characters; https://www.example.com/ is used", 1},
+      {"address of 2,000 characters", [&] { write("settings.json", settingsWithAddress(2000)); }, display, 1,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(art);
+    fs::remove_all(settings);
+    // The settings cases run with the real artwork beside them.
+    if (std::string(c.name).rfind("artwork", 0) != 0) fs::copy_file(realArt, art);
+    c.lay();
+    EXPECT_EQ(run(), c.code) << stderr_;
+    EXPECT_NE(stderr_.find(c.line), std::string::npos) << stderr_;
+    if (c.saysNothingOfSettings) {
+      EXPECT_EQ(stderr_.find("settings:"), std::string::npos) << stderr_;
+    }
+    // Long values are cut in the trace: every line stays short enough to read.
+    std::istringstream lines(stderr_);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LT(line.size(), 500u) << line.substr(0, 200);
   }
 }
 

@@ -316,26 +316,41 @@ TEST_F(SdlAudio, SamplesAreFreedWithTheLastSoundObjectAndVoice) {
   EXPECT_TRUE(waitUntil([&] { return played.expired(); }, 2000ms));
 }
 
-TEST(SdlAudioDevice, HonoursTheChosenDriverAndFallsBackToDummy) {
+TEST(SdlAudioDevice, HonoursTheChosenDriverAndIsSilentWithoutOne) {
   const auto rawFile =
       std::filesystem::temp_directory_path() / ("book_audio_test_" + std::to_string(getpid()));
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("SDL_DISKAUDIOFILE", rawFile.c_str(), 1);
   struct Case {
     const char* requested;
-    const char* used;
-    bool fallback;
+    const char* used;  // empty: no device
   };
-  for (const Case& c :
-       {Case{"dummy", "dummy", false}, Case{"disk", "disk", false}, Case{"nosuchdriver", "dummy", true}}) {
+  for (const Case& c : {Case{"dummy", "dummy"}, Case{"disk", "disk"}, Case{"nosuchdriver", ""}}) {
+    SCOPED_TRACE(c.requested);
     setenv("SDL_AUDIODRIVER", c.requested, 1);
-    TraceLog trace;
+    TraceLog trace, front;
     {
       SdlAudioBackend backend(trace.sink());
-      EXPECT_TRUE(backend.hasDevice()) << c.requested;
-      EXPECT_EQ(backend.driver(), c.used) << c.requested;
+      // Asked for at once, while the device may still be opening: kept for it, or dropped without one.
+      Audio audio(backend, kSoundData, front.sink());
+      Channel early = audio.stream("tone_0_5s.mp3");
+      EXPECT_FALSE(early.idle());
+      const bool device = *c.used != 0;
+      EXPECT_EQ(backend.hasDevice(), device);
+      EXPECT_EQ(backend.driver(), c.used);
+      MixMeter meter;
+      backend.setProbe(meter.probe());
+      if (device) {
+        EXPECT_TRUE(waitUntil([&] { return meter.loudFrames() > 0; }, 2000ms));
+      }
+      audio.stopAll();
     }
-    EXPECT_EQ(trace.contains("using the dummy driver"), c.fallback) << c.requested;
+    std::size_t silent = 0;
+    for (const std::string& line : trace.lines())
+      silent += line.find("sound: the book is silent: no sound device") != std::string::npos;
+    EXPECT_EQ(silent, *c.used ? 0u : 1u);
   }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::filesystem::remove(rawFile);
 }
 

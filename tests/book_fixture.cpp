@@ -1,7 +1,5 @@
 #include "tests/book_fixture.h"
 
-#include <regex>
-
 #include "platform/artwork.h"
 #include "shell/lesson_pager.h"
 #include "standin/exercise_pages.h"
@@ -135,8 +133,66 @@ std::string shownWords(const platform::Item& item) {
   return out;
 }
 
+namespace {
+
+bool isLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isWordChar(char c) {
+  return isLetter(c) || isDigit(c) || c == '_';
+}
+
+// A control's name: a prefix that no letter stands before, then a number that ends the word ("read3",
+// "x_ch12"; not "bread3" nor "read3a").
+bool hasNumberedName(std::string_view text) {
+  static constexpr std::string_view kPrefixes[] = {"read", "par", "box", "btn", "ch", "drag", "word", "skip"};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0 && isLetter(text[i - 1])) continue;
+    for (std::string_view prefix : kPrefixes) {
+      if (text.substr(i, prefix.size()) != prefix) continue;
+      std::size_t j = i + prefix.size();
+      if (j >= text.size() || !isDigit(text[j])) continue;
+      while (j < text.size() && isDigit(text[j]))
+        ++j;
+      if (j == text.size() || !isWordChar(text[j])) return true;
+    }
+  }
+  return false;
+}
+
+// A symbol's or instance's name with an underscore in it ("Unit1_A", "next_mc", "InputExecopy4_614"):
+// a word of letters, maybe digits, an underscore and more.
+bool isUnderscoredName(std::string_view word) {
+  std::size_t i = 0;
+  while (i < word.size() && isLetter(word[i]))
+    ++i;
+  if (i == 0) return false;
+  while (i < word.size() && isDigit(word[i]))
+    ++i;
+  return i + 1 < word.size() && word[i] == '_';
+}
+
+}  // namespace
+
 bool showsInstanceName(std::string_view text) {
-  static const std::regex kName(
-      R"((^|[^A-Za-z])(read|par|box|btn|ch|drag|word|skip)[0-9]+\b|Symbol|_mc\b|exitTry|titel|\b[A-Za-z]+[0-9]*_[A-Za-z0-9_]+\b)");
-  return std::regex_search(text.begin(), text.end(), kName);
+  for (std::string_view name : {"Symbol", "exitTry", "titel"}) {
+    if (text.find(name) != std::string_view::npos) return true;
+  }
+  if (hasNumberedName(text)) return true;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!isWordChar(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && isWordChar(text[end]))
+      ++end;
+    std::string_view word = text.substr(i, end - i);
+    if (isUnderscoredName(word) || (word.size() >= 3 && word.substr(word.size() - 3) == "_mc")) return true;
+    i = end;
+  }
+  return false;
 }

@@ -499,6 +499,41 @@ TEST(Render, ChangedTextIsDrawnAnewAndGoneItemsLeaveTheCache) {
   EXPECT_EQ(renderer.cachedLayouts(), layouts - 1);
 }
 
+// Layouts are shared by text and font: the same words in another font, size, weight, alignment or box
+// must still be laid out on their own.
+TEST(Render, TheSameWordsInAnotherFontOrBoxAreLaidOutOnTheirOwn) {
+  const std::string words = "Same words here";
+  TextDef bold = field(words, 140, 24);
+  bold.bold = true;
+  TextDef wrapped = field(words, 60, 44, 14);
+  wrapped.multiline = true;
+  const TextDef variants[] = {field(words, 140, 24),
+                              field(words, 140, 24, 16, TextDef::Align::Center),
+                              field(words, 140, 24, 16, TextDef::Align::Right),
+                              bold,
+                              field(words, 140, 24, 12),
+                              field(words, 200, 24, 16, TextDef::Align::Center),
+                              wrapped};
+  const int rows = static_cast<int>(std::size(variants));
+  auto rowY = [](int i) { return 4 + i * 48; };
+  std::vector<Placement> all;
+  for (int i = 0; i < rows; ++i)
+    all.push_back(text(variants[i], 10, rowY(i)));
+  platform::CairoRenderer shared;
+  Drawn together({makeLibrary(320, 340, rgb(0xffffff), all), nullptr}, 320, 340, &shared);
+  together.draw(&shared);
+  for (int i = 0; i < rows; ++i) {
+    SCOPED_TRACE(i);
+    Drawn alone({makeLibrary(320, 340, rgb(0xffffff), {text(variants[i], 10, rowY(i))}), nullptr}, 320, 340);
+    long differing = 0;
+    for (int y = rowY(i); y < rowY(i) + 46; ++y) {
+      for (int x = 0; x < 320; ++x)
+        differing += !near(together.at(x, y), alone.at(x, y), 0);
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // ------------------------------------------------------------------------------------ Window mapping
 
 TEST(StageMapping, WindowToStageInvertsTheFit) {

@@ -49,11 +49,18 @@ class DrawingTest : public RuntimeTest {
         data + y * cairo_image_surface_get_stride(surface_.get()) + x * 4);
     return {int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff), int(p >> 24)};
   }
-  std::uint64_t signature() const { return CairoRenderer::sceneSignature(headless_->runtime()); }
+  // Counts the looks at the screen that found something to draw anew, as the window's damage does.
+  std::uint64_t signature() {
+    platform::Runtime& rt = headless_->runtime();
+    if (!damage_.update(rt, 400, 300, renderer_.pictureSizes(rt)).empty()) ++changes_;
+    return changes_;
+  }
   Clip& ex() { return *headless_->clip("ex"); }
 
   CairoRenderer renderer_{[](const std::string&) {}};
   SurfacePtr surface_;
+  platform::DamageTracker damage_;
+  std::uint64_t changes_ = 0;
 };
 
 const Rgba kWhite{255, 255, 255, 255};

@@ -80,10 +80,42 @@ TEST(StandinArt, ShowsNoInstanceOrClassName) {
     }
   }
   // The check itself knows what it looks for.
-  for (const char* name : {"read0", "par12", "skip0", "Symbol54copy4_78", "Unit1_A01_9", "next_mc", "btn3"})
+  for (const char* name : {"read0", "par12", "skip0", "Symbol54copy4_78", "Unit1_A01_9", "next_mc", "btn3",
+                           "InputExecopy4_614", "(ch12)", "x_drag3", "exitTry", "3_mc"})
     EXPECT_TRUE(showsInstanceName(name)) << name;
-  for (const char* text : {"Unit 1 \xc2\xb7 Life Science \xc2\xb7 page 4", "Press Next to begin", "Part B"})
+  for (const char* text : {"Unit 1 \xc2\xb7 Life Science \xc2\xb7 page 4", "Press Next to begin", "Part B",
+                           "bread3", "read3a", "card 8 \xe2\x86\x92 7, 8 or 19", "box_"})
     EXPECT_FALSE(showsInstanceName(text)) << text;
+}
+
+// Every exercise as a pupil reads it on the 1280x800 stage: each text that the exercise or one of its
+// parts draws is at least 18 px and names no instance or class, and no question it speaks names one.
+TEST(StandinArt, EveryExerciseReadsAtEighteenPixelsAndShowsNoName) {
+  static standin::SoundList sounds;
+  static const Library library = standin::makeStandinLibrary(sounds);
+  for (const standin::ExercisePage& page : standin::exercisePages()) {
+    std::vector<std::string> todo{std::string(page.symbol)};
+    std::set<std::string> seen;
+    while (!todo.empty()) {
+      std::string symbol = todo.back();
+      todo.pop_back();
+      if (!seen.insert(symbol).second) continue;
+      auto it = library.symbols.find(symbol);
+      ASSERT_NE(it, library.symbols.end()) << symbol;
+      for (const Placement& p : it->second.placements) {
+        if (p.kind == Placement::Kind::Clip) todo.push_back(p.symbol);
+        if (p.kind != Placement::Kind::Text || p.text.text.empty()) continue;
+        EXPECT_GE(p.text.size, 18) << page.symbol << ": " << symbol << " \"" << p.text.text << "\"";
+        EXPECT_FALSE(showsInstanceName(p.text.text))
+            << page.symbol << ": " << symbol << " shows \"" << p.text.text << "\"";
+      }
+    }
+  }
+  for (const auto& [path, text] : sounds.entries()) {
+    if (path.find("Qus") != std::string::npos || path.find("word9") != std::string::npos) {
+      EXPECT_FALSE(showsInstanceName(text)) << path << " says \"" << text << "\"";
+    }
+  }
 }
 
 // Every read button and paragraph lies inside its page: the words of the fullest pages still fit at a

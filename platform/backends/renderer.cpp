@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -48,12 +52,6 @@ void setMatrix(cairo_t* cr, const Matrix& m) {
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
   cairo_set_matrix(cr, &cm);
-}
-
-// A map that cairo can use: a singular or broken one would put the context into a lasting error state.
-bool usable(const Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.tx) && std::isfinite(m.ty) && std::abs(m.determinant()) > 1e-9;
 }
 
 void setColor(cairo_t* cr, const Color& c) {
@@ -149,67 +147,6 @@ void transformPixels(cairo_surface_t* surface, const ColorAdjust& t) {
   cairo_surface_mark_dirty(surface);
 }
 
-// FNV-1a over the bit patterns of the values that the drawing reads.
-class Hasher {
- public:
-  void add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h_ ^= (v >> (i * 8)) & 0xff;
-      h_ *= 0x100000001b3ull;
-    }
-  }
-  void add(double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    add(bits);
-  }
-  void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
-  std::uint64_t value() const { return h_; }
-
- private:
-  std::uint64_t h_ = 0xcbf29ce484222325ull;
-};
-
-void hashItem(Hasher& h, const Item& item) {
-  h.add(item.id());
-  h.add(static_cast<std::uint64_t>(item.visible()));
-  if (!item.visible()) return;
-  h.add(item.x()), h.add(item.y()), h.add(item.scaleX()), h.add(item.scaleY());
-  h.add(item.rotation()), h.add(item.alpha());
-  const ColorAdjust& t = item.colorAdjust();
-  for (double v : {t.redMultiplier, t.greenMultiplier, t.blueMultiplier, t.alphaMultiplier, t.redOffset,
-                   t.greenOffset, t.blueOffset, t.alphaOffset})
-    h.add(v);
-  switch (item.kind()) {
-    case Item::Kind::Text: {
-      const auto& text = static_cast<const TextItem&>(item);
-      h.add(text.version());
-      h.add(static_cast<std::uint64_t>(text.caret())), h.add(text.scrollX());
-      h.add(static_cast<std::uint64_t>(text.runtime().focus() == &text));
-      break;
-    }
-    case Item::Kind::Clip: {
-      const auto& clip = static_cast<const Clip&>(item);
-      const auto& segments = clip.lines().segments();
-      h.add(static_cast<std::uint64_t>(segments.size()));
-      for (const LineLayer::Segment& s : segments) {
-        h.add(s.from.x), h.add(s.from.y), h.add(s.to.x), h.add(s.to.y);
-        h.add(s.style.thickness), h.add(s.style.color);
-      }
-      h.add(static_cast<std::uint64_t>(clip.childCount()));
-      for (std::size_t i = 0; i < clip.childCount(); ++i)
-        hashItem(h, *clip.childAt(i));
-      break;
-    }
-    case Item::Kind::Drawing:
-      h.add(static_cast<const DrawingItem&>(item).version());
-      break;
-    case Item::Kind::Shape:
-    case Item::Kind::Picture:
-      break;  // their definitions never change
-  }
-}
-
 struct GObjectUnref {
   void operator()(void* object) const {
     if (object) g_object_unref(object);
@@ -238,8 +175,16 @@ struct CairoRenderer::Impl {
     // never shows an old text.
     std::string text;
     TextDef def;
-    LayoutPtr layout;
+    std::shared_ptr<PangoLayout> layout;
     double dx = 0, dy = 0;  // where the layout stands in the box
+    bool overflows = false;
+    std::uint64_t usedFrame = 0;
+  };
+  // A layout by its text and font, shared by every text item that shows them: a page shown again, or a
+  // text that many pages repeat, is not laid out again.
+  struct Shaped {
+    std::shared_ptr<PangoLayout> layout;
+    double dx = 0, dy = 0;
     bool overflows = false;
     std::uint64_t usedFrame = 0;
   };
@@ -257,15 +202,23 @@ struct CairoRenderer::Impl {
   TraceSink trace;
   PangoContext* context = nullptr;
   std::unordered_map<LayoutKey, Layout, LayoutKeyHash> layouts;
+  std::unordered_map<std::string, Shaped> shaped;
   std::map<std::string, Picture, std::less<>> pictures;
   std::map<std::tuple<std::string, int, int>, Raster> rasters;
   std::uint64_t frame = 0;
   const Runtime* runtime = nullptr;
   cairo_t* cr = nullptr;
 
+  // What the damage and the culling need of pictures placed without their size.
+  PictureSize pictureSize = [this](const PictureDef& def) {
+    const Picture& p = pictureFor(def.file);
+    return Point{p.width, p.height};
+  };
+
   explicit Impl(TraceSink t) : trace(std::move(t)) { context = newTextContext(); }
   ~Impl() {
     layouts.clear();
+    shaped.clear();
     g_object_unref(context);
   }
 
@@ -299,7 +252,27 @@ struct CairoRenderer::Impl {
     entry.version = item.version();
     entry.text = item.text();
     entry.def = def;
-    entry.layout = makeLayout(def, entry.text);
+    const Shaped& shape = shapedFor(def, entry.text);
+    entry.layout = shape.layout;
+    entry.dx = shape.dx, entry.dy = shape.dy, entry.overflows = shape.overflows;
+    return entry;
+  }
+
+  const Shaped& shapedFor(const TextDef& def, const std::string& text) {
+    std::string key = def.font;
+    key += '\0';
+    for (double v : {def.size, def.w, def.h}) {
+      char bits[sizeof v];
+      std::memcpy(bits, &v, sizeof v);
+      key.append(bits, sizeof v);
+    }
+    key += static_cast<char>(def.bold), key += static_cast<char>(def.align),
+        key += static_cast<char>(def.multiline);
+    key += text;
+    Shaped& entry = shaped[key];
+    entry.usedFrame = frame;
+    if (entry.layout) return entry;
+    entry.layout = std::shared_ptr<PangoLayout>(makeLayout(def, text).release(), GObjectUnref());
     PangoLayout* layout = entry.layout.get();
     double inner = std::max(def.w - 2 * kGutter, 1.0);
     if (def.multiline) {
@@ -328,10 +301,14 @@ struct CairoRenderer::Impl {
     return entry;
   }
 
+  std::string resolve(const std::string& file) const {
+    if (!file.empty() && file[0] != '/' && !runtime->library().baseDir.empty())
+      return runtime->library().baseDir + "/" + file;
+    return file;
+  }
+
   Picture& pictureFor(const std::string& file) {
-    std::string path = file;
-    if (!path.empty() && path[0] != '/' && !runtime->library().baseDir.empty())
-      path = runtime->library().baseDir + "/" + file;
+    std::string path = resolve(file);
     auto found = pictures.find(path);
     if (found != pictures.end()) return found->second;
     Picture& p = pictures[path];
@@ -344,9 +321,20 @@ struct CairoRenderer::Impl {
       if (path.size() < n) return false;
       return g_ascii_strcasecmp(path.c_str() + path.size() - n, ext) == 0;
     };
+    // Read through the same door as every other file: a named pipe or a device under a picture's name
+    // is refused before anything waits on it.
+    FileText bytes;
+    if (endsWith(".svg") || endsWith(".png")) {
+      bytes = readRegularFile(path, std::numeric_limits<std::size_t>::max() / 2);
+      if (!bytes.text) {
+        fail(bytes.error);
+        return p;
+      }
+    }
     if (endsWith(".svg")) {
       GError* error = nullptr;
-      p.svg.reset(rsvg_handle_new_from_file(path.c_str(), &error));
+      p.svg.reset(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.text->data()),
+                                            bytes.text->size(), &error));
       if (!p.svg) {
         fail(error ? error->message : "unreadable");
         if (error) g_error_free(error);
@@ -362,7 +350,15 @@ struct CairoRenderer::Impl {
       }
       p.width = w, p.height = h;
     } else if (endsWith(".png")) {
-      p.png.reset(cairo_image_surface_create_from_png(path.c_str()));
+      std::string_view rest = *bytes.text;
+      auto readPng = [](void* closure, unsigned char* data, unsigned int length) {
+        auto* from = static_cast<std::string_view*>(closure);
+        if (from->size() < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, from->data(), length);
+        from->remove_prefix(length);
+        return CAIRO_STATUS_SUCCESS;
+      };
+      p.png.reset(cairo_image_surface_create_from_png_stream(readPng, &rest));
       cairo_status_t status = cairo_surface_status(p.png.get());
       if (status != CAIRO_STATUS_SUCCESS) {
         p.png.reset();
@@ -395,13 +391,18 @@ struct CairoRenderer::Impl {
     return r.surface.get();
   }
 
+  // The pixels an SVG drawn `w` x `h` under `m` covers.
+  static std::pair<int, int> rasterSize(const Matrix& m, double w, double h) {
+    double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    return {std::clamp(static_cast<int>(std::ceil(w * sx - 1e-6)), 1, kMaxRaster),
+            std::clamp(static_cast<int>(std::ceil(h * sy - 1e-6)), 1, kMaxRaster)};
+  }
+
   void paintPicture(const std::string& file, Picture& p, const Matrix& m, double w, double h, double alpha) {
     cairo_surface_t* source = p.png.get();
     double sw = p.width, sh = p.height;
     if (p.svg) {
-      double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-      int pw = std::clamp(static_cast<int>(std::ceil(w * sx - 1e-6)), 1, kMaxRaster);
-      int ph = std::clamp(static_cast<int>(std::ceil(h * sy - 1e-6)), 1, kMaxRaster);
+      auto [pw, ph] = rasterSize(m, w, h);
       source = rasterFor(file, p, pw, ph);
       sw = pw, sh = ph;
     }
@@ -545,29 +546,6 @@ struct CairoRenderer::Impl {
     }
   }
 
-  // Walks the tree in drawing order and calls `leaf` for everything that draws (shapes, texts, pictures,
-  // and each clip's lines before its children) with its matrix to the surface and its colour transform.
-  // Drawing and the search for what covers the stage go the same way, so that they number alike.
-  template <class Leaf>
-  void visit(const Item& item, const Matrix& parent, const ColorAdjust& parentColor, Leaf& leaf) {
-    if (!item.visible()) return;
-    Matrix m = parent * item.matrix();
-    if (!usable(m)) return;
-    ColorAdjust own = item.colorAdjust();
-    own.alphaMultiplier *= item.alpha();
-    ColorAdjust t = parentColor.concat(own);
-    // Nothing below can show: every descendant's alpha is this multiplier times its own plus this offset.
-    if (t.alphaMultiplier <= 0 && t.alphaOffset <= 0) return;
-    if (item.kind() != Item::Kind::Clip) {
-      leaf(item, m, t);
-      return;
-    }
-    const auto& clip = static_cast<const Clip&>(item);
-    if (!clip.lines().segments().empty()) leaf(item, m, t);
-    for (std::size_t i = 0; i < clip.childCount(); ++i)
-      visit(*clip.childAt(i), m, t, leaf);
-  }
-
   // The number of the last thing drawn that hides the whole stage (an opaque upright rectangle over all
   // of it, as a full-screen page background is), or 0: what comes before it need not be drawn.
   std::size_t coveringIndex(const Item& root, const Matrix& fit, const Rect& stage) {
@@ -584,14 +562,20 @@ struct CairoRenderer::Impl {
           r.y + r.h >= stage.y + stage.h - e)
         covering = index;
     };
-    visit(root, fit, ColorAdjust{}, leaf);
+    forEachDrawn(root, fit, ColorAdjust{}, leaf);
     return covering;
   }
 
-  void drawTree(const Item& root, const Matrix& fit, std::size_t from) {
+  // Draws what comes from the `from`th leaf on; with `only`, just the leaves that reach into it (what
+  // lies elsewhere is kept in its caches as still shown).
+  void drawTree(const Item& root, const Matrix& fit, std::size_t from, const Region* only) {
     std::size_t index = 0;
     auto leaf = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
       if (++index < from) return;
+      if (only && !intersects(*only, PixelRect::covering(drawnBounds(item, m, pictureSize)))) {
+        keep(item, m);
+        return;
+      }
       switch (item.kind()) {
         case Item::Kind::Shape:
           drawShape(static_cast<const ShapeItem&>(item), m, t);
@@ -610,11 +594,33 @@ struct CairoRenderer::Impl {
           break;
       }
     };
-    visit(root, fit, ColorAdjust{}, leaf);
+    forEachDrawn(root, fit, ColorAdjust{}, leaf);
+  }
+
+  // Marks the cached layout or raster of a leaf that is shown but not drawn this time as in use.
+  void keep(const Item& item, const Matrix& m) {
+    if (item.kind() == Item::Kind::Text) {
+      auto found = layouts.find({runtime, item.id()});
+      if (found != layouts.end()) found->second.usedFrame = frame;
+    } else if (item.kind() == Item::Kind::Picture) {
+      const PictureDef& def = static_cast<const PictureItem&>(item).picture();
+      auto found = pictures.find(resolve(def.file));
+      if (found == pictures.end() || !found->second.svg) return;
+      const Picture& p = found->second;
+      auto [pw, ph] = rasterSize(m, def.w > 0 ? def.w : p.width, def.h > 0 ? def.h : p.height);
+      auto raster = rasters.find({def.file, pw, ph});
+      if (raster != rasters.end()) raster->second.usedFrame = frame;
+    }
   }
 
   void prune() {
     std::erase_if(layouts, [&](const auto& e) { return e.second.usedFrame != frame; });
+    // Shared layouts go once no item has shown them for a while.
+    constexpr std::uint64_t kKeepShaped = 240;
+    for (auto it = shaped.begin(); it != shaped.end();) {
+      if (it->second.layout.use_count() > 1) it->second.usedFrame = frame;
+      it = frame - it->second.usedFrame > kKeepShaped ? shaped.erase(it) : std::next(it);
+    }
     std::erase_if(rasters, [&](const auto& e) { return e.second.usedFrame != frame; });
   }
 };
@@ -641,6 +647,14 @@ void CairoRenderer::draw(const Runtime& runtime, cairo_surface_t* surface) {
 }
 
 void CairoRenderer::draw(const Runtime& runtime, cairo_t* cr, int width, int height) {
+  drawOnly(runtime, cr, width, height, nullptr);
+}
+
+void CairoRenderer::draw(const Runtime& runtime, cairo_t* cr, int width, int height, const Region& region) {
+  if (!region.empty()) drawOnly(runtime, cr, width, height, &region);
+}
+
+void CairoRenderer::drawOnly(const Runtime& runtime, cairo_t* cr, int width, int height, const Region* only) {
   Impl& d = *impl_;
   d.runtime = &runtime;
   d.cr = cr;
@@ -657,6 +671,11 @@ void CairoRenderer::draw(const Runtime& runtime, cairo_t* cr, int width, int hei
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_reset_clip(cr);
+  if (only) {
+    for (const PixelRect& r : *only)
+      cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    cairo_clip(cr);
+  }
   // Only the bars are cleared: the stage is painted over whole below.
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -676,13 +695,20 @@ void CairoRenderer::draw(const Runtime& runtime, cairo_t* cr, int width, int hei
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  if (runtime.root()) d.drawTree(*runtime.root(), fit.matrix(), from);
+  if (runtime.root()) d.drawTree(*runtime.root(), fit.matrix(), from, only);
   cairo_restore(cr);
 
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS && d.trace)
     d.trace(std::string("drawing: cairo failed: ") + cairo_status_to_string(cairo_status(cr)));
   d.prune();
   d.cr = nullptr;
+}
+
+PictureSize CairoRenderer::pictureSizes(const Runtime& runtime) {
+  return [this, &runtime](const PictureDef& def) {
+    impl_->runtime = &runtime;
+    return impl_->pictureSize(def);
+  };
 }
 
 std::vector<double> CairoRenderer::caretStops(const TextDef& def, std::string_view text) const {
@@ -706,14 +732,6 @@ std::size_t CairoRenderer::cachedLayouts() const {
 
 std::size_t CairoRenderer::cachedPictures() const {
   return impl_->pictures.size();
-}
-
-std::uint64_t CairoRenderer::sceneSignature(const Runtime& runtime) {
-  Hasher h;
-  const Library& library = runtime.library();
-  h.add(library.stageWidth), h.add(library.stageHeight), h.add(library.background);
-  if (runtime.root()) hashItem(h, *runtime.root());
-  return h.value();
 }
 
 bool renderToPng(const Runtime& runtime, int width, int height, const std::string& path, std::string* error,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/backends/damage.h"
 #include "platform/geometry.h"
 #include "platform/runtime.h"
 
@@ -35,10 +36,10 @@ struct StageFit {
   Matrix matrix() const { return {scale, 0, 0, scale, offsetX, offsetY}; }
 };
 
-// Draws a runtime's display tree with cairo, pango and librsvg. Keeps what is costly to make between
-// frames: text layouts per text item (until its text or box changes, or the item is gone) and pictures
-// per file (a file that cannot be read is traced once and draws nothing). Measures text fields for the
-// runtime's caret with the same layouts it draws.
+// Draws a runtime's display tree with cairo, pango and librsvg, the whole of it or the damaged part.
+// Keeps what is costly to make between frames: text layouts per text item (until its text or box
+// changes, or the item is gone) and pictures per file (a file that cannot be read is traced once and
+// draws nothing). Measures text fields for the runtime's caret with the same layouts it draws.
 class CairoRenderer : public TextMetrics {
  public:
   explicit CairoRenderer(TraceSink trace = stderrTrace());
@@ -53,17 +54,20 @@ class CairoRenderer : public TextMetrics {
   void draw(const Runtime& runtime, cairo_surface_t* surface);
   // Draws into a context whose target is `width` x `height` pixels (its matrix is reset first).
   void draw(const Runtime& runtime, cairo_t* cr, int width, int height);
+  // The same, but only the pixels of `region`: the rest of the target keeps what it shows.
+  void draw(const Runtime& runtime, cairo_t* cr, int width, int height, const Region& region);
+
+  // The natural sizes of the runtime's pictures, for the damage of those placed without a size.
+  PictureSize pictureSizes(const Runtime& runtime);
 
   std::vector<double> caretStops(const TextDef& def, std::string_view text) const override;
 
   std::size_t cachedLayouts() const;
   std::size_t cachedPictures() const;
 
-  // A fingerprint of everything the drawing depends on: while it stays the same, a new drawing would
-  // give the same picture.
-  static std::uint64_t sceneSignature(const Runtime& runtime);
-
  private:
+  void drawOnly(const Runtime& runtime, cairo_t* cr, int width, int height, const Region* only);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

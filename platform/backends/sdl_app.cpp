@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backends/sdl_init.h"
 
 namespace platform {
 
@@ -17,14 +21,53 @@ Point windowToStage(Point window, int windowWidth, int windowHeight, int pixelWi
 
 // ------------------------------------------------------------------------------------------ SdlWindow
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string& error) {
-  // A full-screen window would otherwise minimise itself when the browser takes the focus.
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot start the display: ") + SDL_GetError();
-    return nullptr;
+namespace {
+
+std::string displayVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Why no window can be opened, for the one line the program writes before it ends.
+std::string noWindow(const std::string& why) {
+  return "cannot start the display, so the book cannot open its window: " + why;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, TraceSink trace, std::string& error) {
+  {
+    // The sound device may be opening on its thread: SDL's hints and subsystems take turns.
+    std::lock_guard lock(sdlSubsystemLock());
+    // A full-screen window would otherwise minimise itself when the browser takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's surface is then plain memory shared with the X server; otherwise SDL puts an OpenGL
+    // renderer behind it, which costs about 100 ms at start, 100 MB and a few ms at every present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Unless a driver is asked for, only the display that is set is tried: SDL would otherwise go on to
+    // a driver that shows nothing, and the book would run on unseen.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string x11 = displayVariable("DISPLAY"), wayland = displayVariable("WAYLAND_DISPLAY");
+    if (!asked || !*asked) {
+      if (x11.empty() && wayland.empty()) {
+        error = noWindow("no display is set (DISPLAY is empty)");
+        return nullptr;
+      }
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, x11.empty() ? "wayland" : "x11");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      const std::string sdl = SDL_GetError();
+      if (x11.empty() && wayland.empty()) {
+        error = noWindow("no display is set (DISPLAY is empty; SDL: " + sdl + ")");
+      } else {
+        error =
+            noWindow("the display " + (x11.empty() ? wayland : x11) + " does not answer (SDL: " + sdl + ")");
+      }
+      return nullptr;
+    }
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
+  w->trace_ = std::move(trace);
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
     error = std::string("cannot read the desktop's size: ") + SDL_GetError();
@@ -36,12 +79,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string
       SDL_CreateWindow(title.c_str(), 0, 0, mode.w, mode.h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
   if (!w->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
-    return nullptr;
-  }
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
   w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -59,16 +96,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string
 
 SdlWindow::~SdlWindow() {
   surface_.reset();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (copyFrom_) SDL_FreeSurface(copyFrom_);
   if (window_) SDL_DestroyWindow(window_);
   if (arrow_) SDL_FreeCursor(arrow_);
   if (hand_) SDL_FreeCursor(hand_);
+  std::lock_guard lock(sdlSubsystemLock());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-void SdlWindow::setFullScreen(bool on) {
-  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 Point SdlWindow::toWindow(Point stage, const Library& library) const {
@@ -87,36 +120,65 @@ Point SdlWindow::toStage(Point window, const Library& library) const {
   return windowToStage(window, w, h, pixelWidth_, pixelHeight_, library.stageWidth, library.stageHeight);
 }
 
-// Makes the texture and the surface match the drawing's size; false when they cannot be made.
+// Follows the window's surface, which SDL makes anew when the window's size changes; false when there is
+// none to draw in.
 bool SdlWindow::fitToOutput() {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-  if (texture_ && w == pixelWidth_ && h == pixelHeight_) return true;
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (!texture_) return false;
-  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-  pixelWidth_ = w, pixelHeight_ = h;
-  drawn_ = false;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target || target->w <= 0 || target->h <= 0) return false;
+  if (target == windowSurface_ && target->w == pixelWidth_ && target->h == pixelHeight_) return true;
+  surface_.reset();
+  if (copyFrom_) SDL_FreeSurface(copyFrom_);
+  copyFrom_ = nullptr;
+  windowSurface_ = target;
+  pixelWidth_ = target->w, pixelHeight_ = target->h;
+  damage_.invalidate();
+  // Cairo's ARGB32 is SDL's ARGB8888, and SDL's RGB888 the same words with the top byte unused (the X
+  // server ignores it). Cairo draws ARGB32 much faster than its RGB24 (4 ms against 7 for a whole busy
+  // screen), so both are drawn as ARGB32.
+  const Uint32 format = target->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    surface_.reset(cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
+                                                       CAIRO_FORMAT_ARGB32, target->w, target->h,
+                                                       target->pitch));
+  } else {
+    surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, target->w, target->h));
+    if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return false;
+    copyFrom_ = SDL_CreateRGBSurfaceWithFormatFrom(
+        cairo_image_surface_get_data(surface_.get()), target->w, target->h, 32,
+        cairo_image_surface_get_stride(surface_.get()), SDL_PIXELFORMAT_ARGB8888);
+    if (!copyFrom_) return false;
+  }
   return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
 }
 
-bool SdlWindow::present(const Runtime& runtime, CairoRenderer& renderer, bool force) {
+bool SdlWindow::present(const Runtime& runtime, CairoRenderer& renderer, bool exposed) {
   if (!fitToOutput()) return false;
-  std::uint64_t signature = CairoRenderer::sceneSignature(runtime);
-  bool redraw = !drawn_ || signature != drawnSignature_;
-  if (!redraw && !force) return false;
-  if (redraw) {
-    renderer.draw(runtime, surface_.get());
-    // Cairo's ARGB32 is SDL's ARGB8888: the same 32-bit words, native byte order.
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_.get()),
-                      cairo_image_surface_get_stride(surface_.get()));
-    drawnSignature_ = signature;
-    drawn_ = true;
+  lastRegion_ = damage_.update(runtime, pixelWidth_, pixelHeight_, renderer.pictureSizes(runtime));
+  std::vector<SDL_Rect> rects;
+  rects.reserve(lastRegion_.size());
+  for (const PixelRect& r : lastRegion_)
+    rects.push_back({r.x, r.y, r.w, r.h});
+  if (!lastRegion_.empty()) {
+    {
+      ContextPtr cr(cairo_create(surface_.get()));
+      renderer.draw(runtime, cr.get(), pixelWidth_, pixelHeight_, lastRegion_);
+    }
+    cairo_surface_flush(surface_.get());
+    for (SDL_Rect& r : rects) {
+      SDL_Rect to = r;
+      if (copyFrom_) SDL_BlitSurface(copyFrom_, &r, windowSurface_, &to);
+    }
   }
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-  return redraw;
+  if (exposed) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
+  if (!shown_ && (exposed || !rects.empty())) {
+    shown_ = true;
+    if (trace_) trace_("window: the first picture is on the screen");
+  }
+  return !lastRegion_.empty();
 }
 
 void SdlWindow::setHandCursor(bool hand) {
@@ -129,10 +191,6 @@ void SdlWindow::setHandCursor(bool hand) {
 // -------------------------------------------------------------------------------------------- SdlHost
 
 SdlHost::SdlHost(SdlWindow& window, TraceSink trace) : window_(window), opener_(std::move(trace)) {}
-
-void SdlHost::setFullScreen(bool on) {
-  window_.setFullScreen(on);
-}
 
 // ----------------------------------------------------------------------------------------------- Loop
 
@@ -207,11 +265,11 @@ LoopStats runWindowed(SdlWindow& window, SdlHost& host, Runtime& runtime, CairoR
   LoopStats stats;
   const Library& library = runtime.library();
   const double frameMs = runtime.frameMs();
-  bool exposed = true;
   // Carets stand where the drawn text puts them.
   runtime.setTextMetrics(&renderer);
   TextInputSwitch textInput;
   if (window.present(runtime, renderer, true)) ++stats.framesDrawn;
+  bool exposed = false;
   double next = nowMs() + frameMs;
 
   auto handle = [&](const SDL_Event& e) {
@@ -268,6 +326,8 @@ LoopStats runWindowed(SdlWindow& window, SdlHost& host, Runtime& runtime, CairoR
     // Whole milliseconds, rounded up: waking a little late is harmless, waking early would spin.
     bool got = wait > 0 ? SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(std::ceil(wait)))) != 0
                         : SDL_PollEvent(&e) != 0;
+    // What an event changed (a button lit by the pointer) is drawn at once, not at the next tick.
+    const bool handled = got;
     while (got) {
       handle(e);
       if (host.quitRequested()) break;
@@ -289,7 +349,7 @@ LoopStats runWindowed(SdlWindow& window, SdlHost& host, Runtime& runtime, CairoR
       stats.ticksDropped += behind;
       next += behind * frameMs;
     }
-    if (steps > 0 || exposed) {
+    if (steps > 0 || exposed || handled) {
       if (window.present(runtime, renderer, exposed)) ++stats.framesDrawn;
       exposed = false;
     }

@@ -10,35 +10,38 @@
 #include "platform/runtime.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Cursor;
 
 namespace platform {
 
 // The program's one window: borderless, the size of the desktop, at (0, 0), so that it covers the
-// screen with or without a window manager. Holds the SDL renderer, the streaming texture the frames are
-// uploaded to and the cairo surface they are drawn in.
+// screen with or without a window manager, and without asking one (which blocks while none answers).
+// The book is drawn with cairo straight into the window's own surface, which SDL shares with the X
+// server, with no OpenGL behind it; only what changed is drawn and sent.
 class SdlWindow {
  public:
-  // Null, with `error` filled, when SDL's video cannot start or no window can be made.
-  static std::unique_ptr<SdlWindow> open(const std::string& title, std::string& error);
+  // Null, with `error` filled, when SDL's video cannot start or no window can be made. `trace` gets one
+  // line when the first picture is on the screen.
+  static std::unique_ptr<SdlWindow> open(const std::string& title, TraceSink trace, std::string& error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   SDL_Window* handle() const { return window_; }
-  // Asks for full-screen display of the desktop's size; the window covers the screen either way.
-  void setFullScreen(bool on);
   // Pixels of the drawing, which may differ from the window's size in screen coordinates.
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
   // A point of a mouse event on the stage.
   Point toStage(Point window, const Library& library) const;
   Point toWindow(Point stage, const Library& library) const;
-  // Draws the runtime if it changed since the last present (or `force`), uploads and presents. Returns
-  // whether a new picture was drawn.
-  bool present(const Runtime& runtime, CairoRenderer& renderer, bool force = false);
+  // Draws what changed in the runtime since the last present and sends those rectangles to the screen;
+  // `exposed` sends the whole picture again (the screen lost it). Returns whether anything was drawn.
+  bool present(const Runtime& runtime, CairoRenderer& renderer, bool exposed = false);
+  // What the last present drew and sent.
+  const Region& lastRegion() const { return lastRegion_; }
+  // The next present draws and sends the whole window.
+  void redrawAll() { damage_.invalidate(); }
   void setHandCursor(bool hand);
 
  private:
@@ -46,12 +49,16 @@ class SdlWindow {
   bool fitToOutput();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  TraceSink trace_;
+  // The window's surface, and the cairo surface drawn into: its own pixels when their format is one that
+  // cairo draws, else a picture of its own copied over.
+  SDL_Surface* windowSurface_ = nullptr;
+  SDL_Surface* copyFrom_ = nullptr;
   SurfacePtr surface_;
   int pixelWidth_ = 0, pixelHeight_ = 0;
-  std::uint64_t drawnSignature_ = 0;
-  bool drawn_ = false;
+  DamageTracker damage_;
+  Region lastRegion_;
+  bool shown_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;
@@ -61,7 +68,9 @@ class SdlWindow {
 class SdlHost : public Host {
  public:
   SdlHost(SdlWindow& window, TraceSink trace);
-  void setFullScreen(bool on) override;
+  // The window covers the screen from the start; asking a window manager as well would block while
+  // none answers and change nothing the pupil sees.
+  void setFullScreen(bool on) override { fullScreen_ = on; }
   // There is no keyboard focus highlight to draw: the switch is kept and nothing else happens.
   void setFocusHighlight(bool on) override { focusHighlight_ = on; }
   void quit() override { quit_ = true; }
@@ -69,11 +78,13 @@ class SdlHost : public Host {
 
   bool quitRequested() const { return quit_; }
   bool focusHighlight() const { return focusHighlight_; }
+  bool fullScreen() const { return fullScreen_; }
 
  private:
   SdlWindow& window_;
   SystemWebOpener opener_;
   bool focusHighlight_ = true;
+  bool fullScreen_ = true;
   bool quit_ = false;
 };
 
@@ -92,7 +103,7 @@ struct LoopStats {
 
 // Runs the started runtime in the window until the host is asked to quit or the window is closed: display
 // ticks at the library's frame rate on a fixed-step clock, the pointer mapped from the window to the
-// stage, the hand cursor, and a redraw after each tick that changed what is shown.
+// stage, the hand cursor, and after each tick or batch of events a redraw of what changed.
 LoopStats runWindowed(SdlWindow& window, SdlHost& host, Runtime& runtime, CairoRenderer& renderer);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/backends/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <mpg123.h>
 #include <sys/stat.h>
@@ -15,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backends/sdl_init.h"
+#include "platform/files.h"
+
 namespace platform {
 
 namespace {
@@ -27,6 +31,24 @@ constexpr int kDeviceFrames = 512;
 // How much the decoder produces for one file before it turns to the next one, so that a click's sound
 // is not queued behind a long narration.
 constexpr std::size_t kSliceFrames = 8192;
+// The first slice of a file is about one block: what the next block needs is ready soonest.
+constexpr std::size_t kFirstSliceFrames = 1024;
+
+// ALSA writes its own complaints to stderr when there is no sound card; they are said once, in our own
+// words, instead. SDL loads libasound itself: the handler is set in the same library before it does.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaComplaints() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(&quietAlsa);
+    // Kept open: SDL's own dlopen of the library finds this one and its handler.
+  });
+}
 
 // The samples of one file at the device's rate, stereo, 16 bit. Written only by the decoder thread and
 // read by the audio thread without a lock: the decoder fills samples, then publishes how many frames
@@ -156,8 +178,9 @@ struct SdlAudioBackend::Impl {
   explicit Impl(TraceSink trace);
   ~Impl();
 
-  bool openDevice();
-  bool tryOpenDevice();
+  void openDevice();
+  // Blocks until the device is open or known to be missing.
+  void waitOpened() const;
   static void SDLCALL audioCallback(void* user, Uint8* stream, int len);
   void mix(float* out, std::size_t frames);
   void retire(std::shared_ptr<PcmData>&& data) { ended.push_back(std::move(data)); }
@@ -173,9 +196,17 @@ struct SdlAudioBackend::Impl {
   bool fail(DecodeJob& job, PcmData& data, const std::string& reason);
 
   TraceSink trace;
+  // Written by the opener thread before `opened` is set, read-only after.
   SDL_AudioDeviceID device = 0;
   bool subsystem = false;
   std::string driver;
+  // The device opens on its own thread, so that nothing at the start waits for it. Until it is open,
+  // requests are queued; once it is known to be missing they are dropped.
+  enum class DeviceState { Opening, Open, Missing };
+  std::atomic<DeviceState> state{DeviceState::Opening};
+  mutable std::mutex openedMutex;
+  mutable std::condition_variable opened;
+  std::thread opener;
 
   // Everything the three threads hand each other, all behind this one lock, held only to move a few
   // pointers: commands (main -> audio), ended sounds (audio -> decoder, which frees them off the audio
@@ -206,62 +237,72 @@ SdlAudioBackend::Impl::Impl(TraceSink traceSink) : trace(std::move(traceSink)) {
   voices.reserve(64);
   ended.reserve(64);
   retired.reserve(64);
-  if (!openDevice()) return;
   initMpg123Once();
   decoder = std::thread([this] { decoderLoop(); });
-  SDL_PauseAudioDevice(device, 0);
+  opener = std::thread([this] { openDevice(); });
 }
 
 SdlAudioBackend::Impl::~Impl() {
+  opener.join();
   // Closing the device waits for a running callback, so nothing mixes past this line.
   if (device) SDL_CloseAudioDevice(device);
-  if (decoder.joinable()) {
+  {
+    std::lock_guard lock(mutex);
+    quit = true;
+  }
+  wake.notify_all();
+  decoder.join();
+  if (subsystem) {
+    std::lock_guard lock(sdlSubsystemLock());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+void SdlAudioBackend::Impl::openDevice() {
+  silenceAlsaComplaints();
+  // The driver named in SDL_AUDIODRIVER (disk, dummy, ...) is honoured as SDL's default.
+  std::string failure;
+  {
+    // SDL reads its hints while it opens the device, and the window sets some: one at a time.
+    std::lock_guard lock(sdlSubsystemLock());
+    subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (subsystem) {
+      SDL_AudioSpec want{};
+      want.freq = kRate;
+      want.format = AUDIO_F32SYS;
+      want.channels = kChannels;
+      want.samples = kDeviceFrames;
+      want.callback = &Impl::audioCallback;
+      want.userdata = this;
+      SDL_AudioSpec have{};
+      // Nothing may change, not even the block size: SDL converts to whatever the hardware wants, and a
+      // larger block would be a longer wait between a click and its sound.
+      device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    if (device == 0) failure = SDL_GetError();
+  }
+  if (device) {
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver = name ? name : "";
+    state.store(DeviceState::Open, std::memory_order_release);
+    SDL_PauseAudioDevice(device, 0);
+  } else {
+    trace("sound: the book is silent: no sound device can be opened (" + failure + ")");
+    state.store(DeviceState::Missing, std::memory_order_release);
+    // What was asked for while the device was opening will never play.
     {
       std::lock_guard lock(mutex);
-      quit = true;
+      pending.clear();
     }
-    wake.notify_all();
-    decoder.join();
+    wake.notify_one();
   }
-  if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  { std::lock_guard lock(openedMutex); }
+  opened.notify_all();
 }
 
-bool SdlAudioBackend::Impl::tryOpenDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  subsystem = true;
-  SDL_AudioSpec want{};
-  want.freq = kRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = kChannels;
-  want.samples = kDeviceFrames;
-  want.callback = &Impl::audioCallback;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  // Only the block size may change; SDL converts to whatever the hardware wants.
-  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem = false;
-    return false;
-  }
-  const char* name = SDL_GetCurrentAudioDriver();
-  driver = name ? name : "";
-  return true;
-}
-
-bool SdlAudioBackend::Impl::openDevice() {
-  // The driver named in SDL_AUDIODRIVER (disk, dummy, ...) is honoured as SDL's default.
-  if (tryOpenDevice()) return true;
-  std::string firstError = SDL_GetError();
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  bool opened = tryOpenDevice();
-  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (opened) {
-    trace("sound: no audio device (" + firstError + "), using the dummy driver");
-    return true;
-  }
-  trace("sound: no audio output (" + firstError + "; dummy: " + SDL_GetError() + "), sounds are silent");
-  return false;
+void SdlAudioBackend::Impl::waitOpened() const {
+  std::unique_lock lock(openedMutex);
+  opened.wait(lock, [this] { return state.load(std::memory_order_acquire) != DeviceState::Opening; });
 }
 
 // ------------------------------------------------------------------------------------------ mixing
@@ -340,8 +381,10 @@ void SdlAudioBackend::Impl::mix(float* out, std::size_t frames) {
 }
 
 void SdlAudioBackend::Impl::push(Command command) {
-  if (!device) return;
   std::lock_guard lock(mutex);
+  // Checked under the lock that the opener clears the queue under: nothing is left queued for a device
+  // that will never take it.
+  if (state.load(std::memory_order_acquire) == DeviceState::Missing) return;
   pending.push_back(std::move(command));
 }
 
@@ -362,6 +405,16 @@ void SdlAudioBackend::Impl::decoderLoop() {
     }
     // The last owner of a finished or stopped sound may be the mixer; its samples are freed here.
     toFree.clear();
+    if (state.load(std::memory_order_acquire) == DeviceState::Missing) {
+      for (auto& job : arrived)
+        active.push_back(std::move(job));
+      arrived.clear();
+      for (auto& job : active) {
+        if (auto data = job->data.lock()) data->finish();
+      }
+      active.clear();
+      continue;
+    }
     // New files get their first slice before older ones continue: a click starts at once.
     active.insert(active.begin(), std::make_move_iterator(arrived.begin()),
                   std::make_move_iterator(arrived.end()));
@@ -438,7 +491,7 @@ bool SdlAudioBackend::Impl::step(DecodeJob& job) {
   std::shared_ptr<PcmData> data = job.data.lock();
   if (!data) return true;
   if (!job.mh && !startDecoding(job, *data)) return true;
-  const std::size_t target = data->written() + kSliceFrames;
+  const std::size_t target = data->written() + (data->written() == 0 ? kFirstSliceFrames : kSliceFrames);
   while (data->written() < target) {
     std::size_t done = 0;
     int result = mpg123_read(job.mh, readBuffer.data(), readBuffer.size(), &done);
@@ -474,28 +527,20 @@ SdlAudioBackend::SdlAudioBackend(TraceSink trace) : impl_(std::make_unique<Impl>
 SdlAudioBackend::~SdlAudioBackend() = default;
 
 std::shared_ptr<SoundData> SdlAudioBackend::open(const std::string& path, std::string& error) {
-  // Only the file is opened here; everything that reads it happens on the decoder thread.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
+  // Only the file is opened here (without waiting on a named pipe); everything that reads it happens on
+  // the decoder thread.
+  OpenedFile opened = openRegularFile(path);
+  if (!opened.isFile()) {
+    error = opened.notAFile ? "not a file" : opened.error;
     return nullptr;
   }
-  struct stat st;
-  const char* reason = nullptr;
-  if (::fstat(fd, &st) != 0) {
-    reason = std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    reason = "not a file";
-  } else if (st.st_size == 0) {
-    reason = "empty file";
-  }
-  if (reason) {
-    error = reason;
-    ::close(fd);
+  if (opened.size == 0) {
+    error = "empty file";
     return nullptr;
   }
+  int fd = opened.file.release();
   auto data = std::make_shared<PcmData>(path);
-  if (!impl_->device) {
+  if (impl_->state.load(std::memory_order_acquire) == Impl::DeviceState::Missing) {
     ::close(fd);
     data->finish();
     return data;
@@ -526,14 +571,17 @@ void SdlAudioBackend::stopAll() {
 }
 
 bool SdlAudioBackend::hasDevice() const {
+  impl_->waitOpened();
   return impl_->device != 0;
 }
 
 const std::string& SdlAudioBackend::driver() const {
+  impl_->waitOpened();
   return impl_->driver;
 }
 
 void SdlAudioBackend::setProbe(Probe probe) {
+  impl_->waitOpened();
   if (impl_->device) SDL_LockAudioDevice(impl_->device);
   impl_->probe = std::move(probe);
   if (impl_->device) SDL_UnlockAudioDevice(impl_->device);

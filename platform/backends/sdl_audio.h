@@ -11,10 +11,11 @@
 
 namespace platform {
 
-// Our own mixer on an SDL audio device (44100 Hz, stereo, float), fed by libmpg123 on one decoder
-// thread. Every play is a voice with its own position; a voice plays the samples of its sound as they
-// are decoded, so a long narration starts at once. Without a usable device the backend stays silent and
-// every request still succeeds.
+// Our own mixer on an SDL audio device (44100 Hz, stereo, float, blocks of 512 frames), fed by libmpg123
+// on one decoder thread. Every play is a voice with its own position, started at the next block; a voice
+// plays the samples of its sound as they are decoded, so a long narration starts at once. The device
+// opens on a thread of its own: requests made before it is open wait for it, and without a usable device
+// the backend says so once and stays silent while every request still succeeds.
 class SdlAudioBackend : public AudioBackend {
  public:
   static constexpr int kRate = 44100;
@@ -42,9 +43,10 @@ class SdlAudioBackend : public AudioBackend {
   void stop(std::uint64_t channel) override;
   void stopAll() override;
 
-  // False when no device could be opened: the backend plays nothing.
+  // False when no device could be opened: the backend plays nothing. Waits until the device is open.
   bool hasDevice() const;
-  // The SDL audio driver in use ("pulseaudio", "dummy", "disk", ...), empty without a device.
+  // The SDL audio driver in use ("pulseaudio", "dummy", "disk", ...), empty without a device. Waits
+  // until the device is open.
   const std::string& driver() const;
   void setProbe(Probe probe);
   // Voices in the mixer as of its latest block, including those still waiting for decoded samples.

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -16,64 +15,6 @@
 extern char** environ;
 
 namespace platform {
-
-namespace {
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-  std::size_t n = std::strlen(prefix);
-  if (text.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-// Traces are one line each: an address that was refused for its control characters is shown with
-// them escaped.
-std::string printable(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-bool isWebAddress(const std::string& address) {
-  std::size_t schemeEnd;
-  if (startsWithNoCase(address, "http://")) {
-    schemeEnd = 7;
-  } else if (startsWithNoCase(address, "https://")) {
-    schemeEnd = 8;
-  } else {
-    return false;
-  }
-  for (unsigned char c : address) {
-    if (c <= 0x20 || c == 0x7f) return false;
-  }
-  // The authority runs to the first "/", "?" or "#"; its host is what remains without the user part
-  // and the port.
-  std::size_t authorityEnd = address.find_first_of("/?#", schemeEnd);
-  if (authorityEnd == std::string::npos) authorityEnd = address.size();
-  std::string authority = address.substr(schemeEnd, authorityEnd - schemeEnd);
-  std::size_t at = authority.rfind('@');
-  if (at != std::string::npos) authority.erase(0, at + 1);
-  if (!authority.empty() && authority.front() == '[') {
-    std::size_t close = authority.find(']');
-    return close != std::string::npos && close > 1;
-  }
-  std::size_t colon = authority.find(':');
-  return colon != 0 && !authority.empty();
-}
 
 // Shared with the waiter threads so that a waiter never outlives what it reports to.
 struct SystemWebOpener::State {
@@ -124,7 +65,7 @@ SystemWebOpener::~SystemWebOpener() {
 void SystemWebOpener::open(const std::string& address) {
   const std::string& opener = state_->opener;
   if (!isWebAddress(address)) {
-    state_->report("web: refused to open \"" + printable(address) + "\": not an http or https address");
+    state_->report("web: refused to open \"" + forTrace(address) + "\": not an http or https address");
     return;
   }
   state_->reapFinished();
@@ -136,7 +77,8 @@ void SystemWebOpener::open(const std::string& address) {
   pid_t pid = 0;
   int error = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ);
   if (error != 0) {
-    state_->report("web: " + opener + " " + address + " could not be started: " + std::strerror(error));
+    state_->report("web: " + opener + " " + forTrace(address) +
+                   " could not be started: " + std::strerror(error));
     return;
   }
 
@@ -150,7 +92,7 @@ void SystemWebOpener::open(const std::string& address) {
     do {
       got = waitpid(pid, &status, 0);
     } while (got < 0 && errno == EINTR);
-    const std::string what = "web: " + state->opener + " " + address;
+    const std::string what = "web: " + state->opener + " " + forTrace(address);
     if (got < 0) {
       state->report(what + " could not be awaited: " + std::strerror(errno));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {

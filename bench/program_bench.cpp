@@ -1,0 +1,588 @@
+// The real program as a pupil meets it, measured from outside: its own X server (Xvfb at 1920x1080, no
+// window manager, no GPU), the program started with fork and exec, driven with real X input (XTest),
+// its memory and CPU time read from /proc, its sound read from SDL's disk driver through a pipe.
+//
+//   start      fork to the program's trace line after its first present (the screen is checked against
+//              it once), with a sound device (SDL's disk driver) and without one (no sound card),
+//              alternating, several runs each
+//   memory     resident memory on the intro, and the peak over a walk of every page of every part
+//   cpu        CPU time while the intro animates
+//   click      from the X button release on a pager arrow to the first non-silent sample the disk driver
+//              writes
+//
+// Where to click comes from the same book run headless beside it (the positions of its items).
+// usage: program_bench [runs [start|memory|click]]   (the book and its content from the build's book folder)
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <mpg123.h>
+
+#include "bench/screens.h"
+
+// Last: its macros (FocusIn, None, Bool) would clash with the names of the book.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+const std::string kWork = "/tmp/program_bench_" + std::to_string(::getpid());
+
+// ------------------------------------------------------------------------------------------ X server
+
+class XServer {
+ public:
+  ~XServer() { stop(); }
+  bool start() {
+    for (int n = 72; n <= 79; ++n) {
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
+      name_ = ":" + std::to_string(n);
+      break;
+    }
+    if (name_.empty()) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1), dup2(null, 2);
+      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+      if ((display_ = XOpenDisplay(name_.c_str()))) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  void stop() {
+    if (display_) XCloseDisplay(display_), display_ = nullptr;
+    if (pid_ > 0) kill(pid_, SIGTERM), waitpid(pid_, nullptr, 0), pid_ = -1;
+  }
+  const std::string& name() const { return name_; }
+  Display* display() const { return display_; }
+
+  // Real input, as a pointer device would give it.
+  bool loadInput() {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!xtst) return false;
+    motion_ = reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent"));
+    button_ = reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent"));
+    return motion_ && button_;
+  }
+  void move(int x, int y) {
+    motion_(display_, -1, x, y, 0);
+    XFlush(display_);
+  }
+  void button(bool down) {
+    button_(display_, 1, down ? True : False, 0);
+    XFlush(display_);
+  }
+  void click(int x, int y) {
+    move(x, y);
+    std::this_thread::sleep_for(30ms);
+    button(true);
+    std::this_thread::sleep_for(30ms);
+    button(false);
+  }
+  // How many of a grid of points on the screen are not black.
+  int litPoints() {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, 1920, 1080, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    int lit = 0;
+    for (int y = 54; y < 1080; y += 108) {
+      for (int x = 96; x < 1920; x += 192)
+        lit += (XGetPixel(image, x, y) & 0xffffff) != 0;
+    }
+    XDestroyImage(image);
+    return lit;
+  }
+
+ private:
+  using MotionFn = int (*)(Display*, int, int, int, unsigned long);
+  using ButtonFn = int (*)(Display*, unsigned int, Bool, unsigned long);
+  std::string name_;
+  pid_t pid_ = -1;
+  Display* display_ = nullptr;
+  MotionFn motion_ = nullptr;
+  ButtonFn button_ = nullptr;
+};
+
+// ------------------------------------------------------------------------------------------ the book
+
+// The program, with its stderr read line by line (and time-stamped) on a thread of its own, so that it
+// never waits for its pipe.
+class Program {
+ public:
+  ~Program() { stop(); }
+
+  bool start(const std::string& display, const std::map<std::string, std::string>& env) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    started_ = Clock::now();
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      dup2(fds[1], 2);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("SDL_AUDIODRIVER");
+      for (const auto& [k, v] : env)
+        setenv(k.c_str(), v.c_str(), 1);
+      const std::string book = std::string(BOOK_DIR) + "/book";
+      execl(book.c_str(), book.c_str(), nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+    reader_ = std::thread([this] { read(); });
+    return pid_ > 0;
+  }
+
+  // When a line holding `text` arrived (after fork), or a negative number on timeout.
+  double waitFor(const std::string& text, std::chrono::milliseconds timeout = 10s) {
+    std::unique_lock lock(mutex_);
+    double at = -1;
+    arrived_.wait_for(lock, timeout, [&] {
+      for (const auto& [t, line] : lines_) {
+        if (line.find(text) != std::string::npos) {
+          at = ms(t - started_);
+          return true;
+        }
+      }
+      return done_;
+    });
+    return at;
+  }
+  // The time of the first line holding `text` that arrived after `since`, or none.
+  std::optional<Clock::time_point> lineAfter(const std::string& text, Clock::time_point since) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [t, line] : lines_) {
+      if (t >= since && line.find(text) != std::string::npos) return t;
+    }
+    return std::nullopt;
+  }
+  std::size_t count(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    return std::count_if(lines_.begin(), lines_.end(),
+                         [&](const auto& l) { return l.second.find(text) != std::string::npos; });
+  }
+  std::string lines() {
+    std::lock_guard lock(mutex_);
+    std::string all;
+    for (const auto& l : lines_)
+      all += l.second + "\n";
+    return all;
+  }
+
+  // A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS"), -1 when gone.
+  long statusKb(const std::string& field) const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+  }
+  // User and system CPU time so far, in seconds.
+  double cpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stoul(field);
+      if (i == 15) stime = std::stoul(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      for (int i = 0; i < 40 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(50ms);
+      if (waitpid(pid_, nullptr, WNOHANG) == 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) close(fd_), fd_ = -1;
+  }
+
+ private:
+  void read() {
+    std::string partial;
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      auto now = Clock::now();
+      partial.append(buffer, static_cast<std::size_t>(n));
+      std::lock_guard lock(mutex_);
+      for (std::size_t nl; (nl = partial.find('\n')) != std::string::npos;) {
+        lines_.emplace_back(now, partial.substr(0, nl));
+        partial.erase(0, nl + 1);
+      }
+      arrived_.notify_all();
+    }
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    arrived_.notify_all();
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  Clock::time_point started_;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::pair<Clock::time_point, std::string>> lines_;
+  bool done_ = false;
+};
+
+// ------------------------------------------------------------------------------------- what is heard
+
+// Reads what SDL's disk driver writes into a pipe (float stereo) and notes when sound follows a click.
+class Listener {
+ public:
+  explicit Listener(std::string fifo) : fifo_(std::move(fifo)) {
+    mkfifo(fifo_.c_str(), 0600);
+    // The driver opens the pipe for writing when the device opens, and waits for this reader.
+    reader_ = std::thread([this] { read(); });
+  }
+  ~Listener() {
+    stop_ = true;
+    // A reader still waiting in open() is released by a writer that comes and goes.
+    int fd = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    reader_.join();
+    unlink(fifo_.c_str());
+  }
+  // Waits until the output has been silent for `quiet` in a row.
+  bool waitSilent(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+      if (Clock::now() - lastLoud_.load() > quiet && blocks_ > 0) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  void arm(Clock::time_point click) {
+    std::lock_guard lock(mutex_);
+    click_ = click, heard_ = {}, armed_ = true;
+  }
+  // Milliseconds from the armed click to the first loud sample, negative when nothing came.
+  double latency(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    if (!cv_.wait_for(lock, timeout, [&] { return !armed_; })) return -1;
+    return ms(heard_ - click_);
+  }
+
+ private:
+  void read() {
+    int fd = open(fifo_.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    std::vector<float> samples(1024);
+    while (!stop_) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      ssize_t n = ::read(fd, samples.data(), samples.size() * sizeof(float));
+      if (n <= 0) break;
+      auto now = Clock::now();
+      ++blocks_;
+      bool loud = false;
+      for (ssize_t i = 0; i < n / static_cast<ssize_t>(sizeof(float)); ++i)
+        loud = loud || std::abs(samples[static_cast<std::size_t>(i)]) > 1e-4f;
+      if (!loud) continue;
+      lastLoud_ = now;
+      std::lock_guard lock(mutex_);
+      if (armed_) heard_ = now, armed_ = false, cv_.notify_all();
+    }
+    close(fd);
+  }
+
+  std::string fifo_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::atomic<Clock::time_point> lastLoud_{Clock::time_point{}};
+  std::atomic<long> blocks_{0};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  Clock::time_point click_, heard_;
+  bool armed_ = false;
+};
+
+// ------------------------------------------------------------------------------------------- driving
+
+// The book run headless beside the real one: it is told the same clicks and tells where things are.
+struct Mirror {
+  explicit Mirror(XServer& server) : x(server) {}
+  bench::Book book{bench::programLibrary()};
+  XServer& x;
+
+  bool point(const std::string& path, int& px, int& py) {
+    return bench::screenPoint(book, path, bench::kWidth, bench::kHeight, px, py);
+  }
+  // Clicks (or presses, for the menus) an item in both books.
+  bool act(const std::string& path, bool pressOnly = false) {
+    int px, py;
+    if (!point(path, px, py)) return false;
+    x.click(px, py);
+    if (pressOnly) {
+      book.headless->press(path);
+      book.headless->release();
+    } else {
+      book.headless->click(path);
+    }
+    book.headless->step(3);
+    std::this_thread::sleep_for(150ms);
+    return true;
+  }
+  // From the start to the unit menu: the intro's play button works from its frame 95.
+  bool openBook() {
+    platform::Clip* intro = book.headless->clip("intro");
+    for (int i = 0; intro && i < 400 && intro->currentFrame() < 95; ++i)
+      book.headless->step();
+    std::this_thread::sleep_for(4500ms);
+    return act("intro/play_btn");
+  }
+};
+
+struct Summary {
+  std::vector<double> values;
+  double median() {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+  }
+  double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+  double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
+
+const std::map<std::string, std::string> kWithDevice = {{"SDL_AUDIODRIVER", "disk"},
+                                                        {"SDL_DISKAUDIOFILE", "/dev/null"}};
+const std::map<std::string, std::string> kWithoutDevice = {};
+
+void measureStart(XServer& x, int runs) {
+  Summary with, without;
+  bool checked = false;
+  for (int i = 0; i < runs; ++i) {
+    for (bool device : {true, false}) {
+      Program p;
+      if (!p.start(x.name(), device ? kWithDevice : kWithoutDevice)) return;
+      double at = p.waitFor("window: the first picture is on the screen");
+      if (at < 0) {
+        std::printf("start: no first picture\n%s", p.lines().c_str());
+        return;
+      }
+      (device ? with : without).values.push_back(at);
+      if (!checked) {
+        checked = true;
+        std::printf("start: at the trace line %d of 100 points on the screen are lit\n", x.litPoints());
+      }
+      p.stop();
+      std::this_thread::sleep_for(200ms);
+    }
+  }
+  std::printf("start with a sound device (disk): median %.1f ms (%.1f..%.1f) of %d\n", with.median(),
+              with.min(), with.max(), runs);
+  std::printf("start without a sound device:     median %.1f ms (%.1f..%.1f) of %d\n", without.median(),
+              without.min(), without.max(), runs);
+}
+
+void measureMemoryAndCpu(XServer& x) {
+  Program p;
+  p.start(x.name(), kWithDevice);
+  if (p.waitFor("window: the first picture is on the screen") < 0) return;
+  std::this_thread::sleep_for(300ms);
+  double cpu0 = p.cpuSeconds();
+  auto t0 = Clock::now();
+  std::this_thread::sleep_for(3000ms);
+  double cpu = (p.cpuSeconds() - cpu0) / (ms(Clock::now() - t0) / 1000);
+  long onScreen = p.statusKb("VmRSS");
+  std::printf("cpu while the intro animates: %.1f %% of a core (over 3 s)\n", cpu * 100);
+  std::printf("resident memory on the intro: %.1f MB\n", onScreen / 1024.0);
+
+  Mirror m(x);
+  m.openBook();
+  int pages = 0, parts = 0;
+  for (int unit = 1; unit <= 4; ++unit) {
+    for (int part = 0; part < 2; ++part) {
+      if (!m.act("book/index/btn" + std::to_string(unit - 1), true)) break;
+      if (!m.act("book/exer/loader/btn" + std::to_string(part), true)) {
+        m.act("book/exer/home_btn", true);
+        break;
+      }
+      ++parts, ++pages;
+      platform::Clip* pager = m.book.headless->clip("book/exer/loader/loader");
+      for (int i = 0; pager && i < 80; ++i) {
+        int before = pager->currentFrame();
+        if (!m.act("book/exer/loader/loader/next_mc") || pager->currentFrame() == before) break;
+        ++pages;
+      }
+      m.act("book/exer/home_btn", true);
+    }
+  }
+  std::this_thread::sleep_for(500ms);
+  std::printf("walk: %d parts, %d pages in the headless book, %zu page turns traced by the program\n", parts,
+              pages, p.count("page: "));
+  std::printf("peak resident memory over the walk: %.1f MB (VmHWM)\n", p.statusKb("VmHWM") / 1024.0);
+}
+
+// How long a sound file is silent before its first sample above the listener's threshold, in ms.
+double leadIn(const std::string& path) {
+  mpg123_init();
+  int error = 0;
+  mpg123_handle* mh = mpg123_new(nullptr, &error);
+  if (!mh) return -1;
+  mpg123_format_none(mh);
+  const long* rates = nullptr;
+  std::size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (std::size_t i = 0; i < count; ++i)
+    mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  double lead = -1;
+  if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
+    long rate = 0;
+    int channels = 1, encoding = 0;
+    mpg123_getformat(mh, &rate, &channels, &encoding);
+    std::vector<float> buffer(4096);
+    long frames = 0;
+    std::size_t done = 0;
+    while (lead < 0) {
+      int r = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size() * sizeof(float),
+                          &done);
+      std::size_t n = done / sizeof(float);
+      for (std::size_t i = 0; i < n && lead < 0; ++i) {
+        if (std::abs(buffer[i]) > 1e-4f)
+          lead = static_cast<double>(frames + static_cast<long>(i) / channels) * 1000 / rate;
+      }
+      frames += static_cast<long>(n) / channels;
+      if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_close(mh);
+  }
+  mpg123_delete(mh);
+  return lead;
+}
+
+// The click is a sub-pager's back arrow: its one-shot click is what is heard first, alone (the pager's
+// own arrows are cut by the page title's stop of every sound on narrated pages).
+void measureClick(XServer& x, int clicks) {
+  bench::Route page;
+  for (const bench::Route& r : bench::everyScreen(bench::programLibrary())) {
+    if (r.subNexts == 1) {
+      page = r;
+      break;
+    }
+  }
+  if (page.unit <= 0) {
+    std::printf("click to sound: no page with a sub-pager\n");
+    return;
+  }
+  const std::string fifo = kWork + "/audio.fifo";
+  Listener ear(fifo);
+  Program p;
+  p.start(x.name(), {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", fifo}});
+  if (p.waitFor("window: the first picture is on the screen") < 0) return;
+  Mirror m(x);
+  m.openBook();
+  m.act("book/index/btn" + std::to_string(page.unit - 1), true);
+  m.act("book/exer/loader/btn" + std::to_string(page.part), true);
+  for (int i = 0; i < page.nexts; ++i)
+    m.act("book/exer/loader/loader/next_mc");
+  const std::string next = bench::subPagerNext(m.book);
+  const std::string back = next.substr(0, next.rfind('/')) + "/back_mc";
+  Summary latency, request;
+  int missed = 0;
+  for (int i = 0; i < clicks; ++i) {
+    m.act(next);
+    int px, py;
+    if (!m.point(back, px, py)) break;
+    x.move(px, py);
+    // Whatever the last turn started has ended, and the hover said nothing.
+    ear.waitSilent(300ms, 8s);
+    x.button(true);
+    std::this_thread::sleep_for(20ms);
+    x.button(false);
+    const auto released = Clock::now();
+    ear.arm(released);
+    double l = ear.latency(1s);
+    if (l < 0) {
+      ++missed;
+    } else {
+      latency.values.push_back(l);
+    }
+    if (auto asked = p.lineAfter("sound: play ", released)) request.values.push_back(ms(*asked - released));
+    m.book.headless->click(back);
+    m.book.headless->step(3);
+    std::this_thread::sleep_for(150ms);
+  }
+  std::printf(
+      "click to sound on %s (%zu clicks, %d without sound): median %.1f ms, max %.1f ms, min %.1f ms\n",
+      page.describe().c_str(), latency.values.size(), missed, latency.median(), latency.max(), latency.min());
+  std::printf("  of which the way to the sound request (its trace line): median %.1f ms, max %.1f ms\n",
+              request.median(), request.max());
+  // The file the click played, from the program's own trace, and the silence it begins with.
+  std::string played;
+  std::istringstream lines(p.lines());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("sound: play ", 0) == 0) played = line.substr(12, line.rfind(" channel ") - 12);
+  }
+  if (!played.empty()) {
+    std::printf("  of which the file %s is silent for its first %.1f ms\n", played.c_str(),
+                leadIn(std::string(BOOK_DIR) + "/" + played));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  mkdir(kWork.c_str(), 0700);
+  XServer x;
+  if (!x.start() || !x.loadInput()) {
+    std::printf("program_bench: cannot start Xvfb with XTest on a display of :72 to :79\n");
+    return 1;
+  }
+  std::printf("X server %s at 1920x1080, %d runs\n", x.name().c_str(), runs);
+  const std::string only = argc > 2 ? argv[2] : "";
+  if (only.empty() || only == "start") measureStart(x, runs);
+  if (only.empty() || only == "memory") measureMemoryAndCpu(x);
+  if (only.empty() || only == "click") measureClick(x, 4 * runs);
+  rmdir(kWork.c_str());
+  return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The screens of the book for the benchmarks: how a pupil reaches each of them, and which one is the
+// busiest to draw.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/artwork.h"
+#include "platform/headless.h"
+#include "platform/runtime.h"
+
+namespace bench {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// The artwork the program reads (artwork.json in the book folder), or the stand-in made in memory when
+// the folder has none.
+std::shared_ptr<const platform::Library> programLibrary();
+
+// The book, headless: every component bound, the recording sound device, a clock stepped by hand.
+struct Book {
+  platform::ComponentRegistry registry;
+  std::unique_ptr<platform::Headless> headless;
+
+  explicit Book(std::shared_ptr<const platform::Library> library);
+  platform::Runtime& runtime() { return headless->runtime(); }
+};
+
+// A screen of the book by the way a pupil gets there: unit 0 is the unit menu (-1 the intro), part -1
+// the unit viewer's part menu, then `nexts` clicks on the lesson pager's next arrow and `subNexts` on
+// the next arrow of the first sub-pager on that page.
+struct Route {
+  int unit = -1;
+  int part = -1;
+  int nexts = 0;
+  int subNexts = 0;
+  std::string describe() const;
+};
+
+// Follows the route, letting each step settle; false when a step cannot be taken.
+bool follow(Book& book, const Route& route);
+// The path (below the root) of the first sub-pager's next arrow on the screen, or empty.
+std::string subPagerNext(Book& book);
+
+// Every screen the book offers: the intro, the unit menu, each unit viewer, each page of each part and
+// each page of each sub-pager.
+std::vector<Route> everyScreen(const std::shared_ptr<const platform::Library>& library);
+
+struct Busiest {
+  Route route;
+  double drawMs = 0;  // the quickest of nine whole drawings with the caches warm
+  std::size_t screens = 0;
+};
+// The screen whose whole drawing at kWidth x kHeight takes longest; with `turnable`, of those that a
+// turn of the lesson pager reaches (no sub-page past the first).
+Busiest busiestScreen(const std::shared_ptr<const platform::Library>& library, bool turnable = false);
+
+// The stage point at which the pointer reaches an item, as Headless finds it, on a screen of
+// `width` x `height` pixels.
+bool screenPoint(Book& book, const std::string& path, int width, int height, int& x, int& y);
+
+}  // namespace bench

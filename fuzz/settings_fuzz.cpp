@@ -1,0 +1,24 @@
+// The settings reader on any text: the defaults or a checked address, and one short line for anything
+// it does not take.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "shell/book.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  int lines = 0;
+  book::BookSettings settings = book::parseSettings(text, "settings.json", [&](const std::string& line) {
+    ++lines;
+    if (line.size() > 600 || line.find('\n') != std::string::npos) std::abort();
+  });
+  const std::string& address = settings.publisherAddress;
+  if (lines > 1 || !platform::isWebAddress(address) || address.size() > platform::kLongestWebAddress)
+    std::abort();
+  return 0;
+}
