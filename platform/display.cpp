@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/runtime.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -266,22 +267,12 @@ TextItem::TextItem(Runtime& runtime, TextDef def) : Item(runtime, Kind::Text), d
 
 namespace {
 
-bool continuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t characterCount(std::string_view s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return !continuationByte(c); }));
-}
+using utf8::characterCount;
+using utf8::continuationByte;
 
 // The first `chars` characters of `s`, never cut inside a character.
 std::string_view firstCharacters(std::string_view s, std::size_t chars) {
-  std::size_t i = 0, seen = 0;
-  for (; i < s.size(); ++i) {
-    if (!continuationByte(s[i]) && seen++ == chars) break;
-  }
-  return s.substr(0, i);
+  return s.substr(0, utf8::byteOfCharacter(s, chars));
 }
 
 }  // namespace

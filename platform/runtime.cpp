@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
+
 namespace platform {
 
 Runtime::Runtime(std::shared_ptr<const Library> library, const ComponentRegistry& registry, Audio& audio,
@@ -400,22 +402,11 @@ void Runtime::checkFocus() {
 
 namespace {
 
-bool continuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Byte offset of the character `index` of the text (its size past the last).
-std::size_t byteOfCharacter(const std::string& text, std::size_t index) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!continuationByte(text[i]) && seen++ == index) return i;
-  }
-  return text.size();
-}
+using utf8::byteOfCharacter;
+using utf8::continuationByte;
 
 std::size_t charactersBefore(const std::string& text, std::size_t byte) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.begin() + std::min(byte, text.size()),
-                                                [](char c) { return !continuationByte(c); }));
+  return utf8::characterCount(std::string_view(text).substr(0, byte));
 }
 
 // Where the text of a single-line field starts in its box, as it is drawn.
