@@ -127,8 +127,7 @@ bool Item::overlaps(const Item& other) const {
 }
 
 void Item::tint(unsigned rgb, TintAlpha mode) {
-  Color c{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, 1};
-  ColorAdjust t = ColorAdjust::tint(c);
+  ColorAdjust t = ColorAdjust::tint(Color::fromRgb(rgb));
   if (mode == TintAlpha::Keep) {
     t.alphaMultiplier = color_.alphaMultiplier;
     t.alphaOffset = color_.alphaOffset;
@@ -370,9 +369,7 @@ void DrawingItem::clear() {
 }
 
 void DrawingItem::lineStyle(double thickness, unsigned rgb, double alpha) {
-  Color c{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
-          std::clamp(alpha, 0.0, 1.0)};
-  lines_.lineStyle(std::max(0.0, thickness), c);
+  lines_.lineStyle(std::max(0.0, thickness), Color::fromRgb(rgb, std::clamp(alpha, 0.0, 1.0)));
 }
 
 void DrawingItem::moveTo(double x, double y) {
