@@ -239,7 +239,12 @@ SdlAudioBackend::Impl::Impl(TraceSink traceSink) : trace(std::move(traceSink)) {
   retired.reserve(64);
   initMpg123Once();
   decoder = std::thread([this] { decoderLoop(); });
-  opener = std::thread([this] { openDevice(); });
+  // SDL keeps an error buffer per thread, freed at the end of the threads it starts itself only: this one
+  // gives its own back when it is done.
+  opener = std::thread([this] {
+    openDevice();
+    SDL_TLSCleanup();
+  });
 }
 
 SdlAudioBackend::Impl::~Impl() {
