@@ -276,7 +276,8 @@ class Reader {
     throw Fault{s + (field.empty() ? "" : "field " + inQuotes(field) + " ") + what};
   }
 
-  const Json* member(const Json& obj, const char* key) const {
+  // A view, not the literal: the map compares it with every key on the way down without measuring it again.
+  const Json* member(const Json& obj, std::string_view key) const {
     auto it = obj.find(key);
     return it == obj.end() ? nullptr : &*it;
   }
