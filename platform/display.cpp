@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/runtime.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -126,8 +127,7 @@ bool Item::overlaps(const Item& other) const {
 }
 
 void Item::tint(unsigned rgb, TintAlpha mode) {
-  Color c{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, 1};
-  ColorAdjust t = ColorAdjust::tint(c);
+  ColorAdjust t = ColorAdjust::tint(Color::fromRgb(rgb));
   if (mode == TintAlpha::Keep) {
     t.alphaMultiplier = color_.alphaMultiplier;
     t.alphaOffset = color_.alphaOffset;
@@ -266,22 +266,12 @@ TextItem::TextItem(Runtime& runtime, TextDef def) : Item(runtime, Kind::Text), d
 
 namespace {
 
-bool continuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t characterCount(std::string_view s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return !continuationByte(c); }));
-}
+using utf8::characterCount;
+using utf8::continuationByte;
 
 // The first `chars` characters of `s`, never cut inside a character.
 std::string_view firstCharacters(std::string_view s, std::size_t chars) {
-  std::size_t i = 0, seen = 0;
-  for (; i < s.size(); ++i) {
-    if (!continuationByte(s[i]) && seen++ == chars) break;
-  }
-  return s.substr(0, i);
+  return s.substr(0, utf8::byteOfCharacter(s, chars));
 }
 
 }  // namespace
@@ -379,9 +369,7 @@ void DrawingItem::clear() {
 }
 
 void DrawingItem::lineStyle(double thickness, unsigned rgb, double alpha) {
-  Color c{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
-          std::clamp(alpha, 0.0, 1.0)};
-  lines_.lineStyle(std::max(0.0, thickness), c);
+  lines_.lineStyle(std::max(0.0, thickness), Color::fromRgb(rgb, std::clamp(alpha, 0.0, 1.0)));
 }
 
 void DrawingItem::moveTo(double x, double y) {

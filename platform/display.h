@@ -173,6 +173,10 @@ class Item {
   // A component's handler: its owner is the component's clip.
   template <class C>
   void on(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&));
+  // The handler of an object that a component holds (a part of it): it dies with `owner`, the
+  // component's clip, also where this item outlives it.
+  template <class C>
+  void on(PointerEvent type, C* object, void (C::*fn)(const PointerInfo&), Item& owner);
   template <class C>
   void off(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&)) {
     off(type, handlerKey(owner, fn));
@@ -492,20 +496,26 @@ Item* ownerItemOf(C* owner) {
     return nullptr;
   }
 }
+
+template <class C, class Event>
+std::function<void(const Event&)> bound(C* object, void (C::*fn)(const Event&)) {
+  return [object, fn](const Event& e) { (object->*fn)(e); };
+}
 }  // namespace detail
 
 template <class C>
 void Item::on(PointerEvent type, C* owner, void (C::*fn)(const PointerInfo&)) {
-  on(
-      type, handlerKey(owner, fn), [owner, fn](const PointerInfo& e) { (owner->*fn)(e); },
-      detail::ownerItemOf(owner));
+  on(type, handlerKey(owner, fn), detail::bound(owner, fn), detail::ownerItemOf(owner));
+}
+
+template <class C>
+void Item::on(PointerEvent type, C* object, void (C::*fn)(const PointerInfo&), Item& owner) {
+  on(type, handlerKey(object, fn), detail::bound(object, fn), &owner);
 }
 
 template <class C>
 void Item::on(FocusEvent type, C* owner, void (C::*fn)(const FocusInfo&)) {
-  on(
-      type, handlerKey(owner, fn), [owner, fn](const FocusInfo& e) { (owner->*fn)(e); },
-      detail::ownerItemOf(owner));
+  on(type, handlerKey(owner, fn), detail::bound(owner, fn), detail::ownerItemOf(owner));
 }
 
 }  // namespace platform

@@ -69,6 +69,10 @@ struct Matrix {
 struct Color {
   double r = 0, g = 0, b = 0, a = 1;
   friend bool operator==(const Color&, const Color&) = default;
+  // A 24-bit colour written 0xRRGGBB, as the artwork and the exercises give it.
+  static Color fromRgb(unsigned rgb, double alpha = 1) {
+    return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
+  }
 };
 
 // Multipliers and offsets per channel; offsets are on the 0..255 scale of the artwork tools.

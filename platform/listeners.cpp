@@ -33,10 +33,6 @@ Listeners::Ref Listeners::attach(ListenerKind channel, Item& item, Item* owner, 
   return l;
 }
 
-void Listeners::detach(const Ref& listener) {
-  if (listener) listener->detached = true;
-}
-
 void Listeners::detach(ListenerKind channel, const Item* item, HandlerKey key) {
   auto match = [&](const Ref& r) { return r->channel == channel && r->key == key; };
   if (global(channel)) {
@@ -55,21 +51,35 @@ void Listeners::detach(ListenerKind channel, const Item* item, HandlerKey key) {
   std::erase_if(found->second, [](const Ref& r) { return r->detached; });
 }
 
-std::vector<Listeners::Ref> Listeners::on(const Item& item, ListenerKind channel) {
-  std::vector<Ref> out;
-  auto found = byItem_.find(&item);
-  if (found == byItem_.end()) return out;
-  std::erase_if(found->second, [](const Ref& r) { return !live(*r); });
-  for (const Ref& r : found->second) {
-    if (r->channel == channel) out.push_back(r);
-  }
-  return out;
+Listeners::Snapshot::~Snapshot() {
+  refs_.clear();
+  registry_.spare_.push_back(std::move(refs_));
 }
 
-std::vector<Listeners::Ref> Listeners::of(ListenerKind channel) {
+std::vector<Listeners::Ref> Listeners::spareBuffer() {
+  if (spare_.empty()) return {};
+  std::vector<Ref> buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
+}
+
+Listeners::Snapshot Listeners::on(const Item& item, ListenerKind channel) {
+  std::vector<Ref> out = spareBuffer();
+  if (auto found = byItem_.find(&item); found != byItem_.end()) {
+    std::erase_if(found->second, [](const Ref& r) { return !live(*r); });
+    for (const Ref& r : found->second) {
+      if (r->channel == channel) out.push_back(r);
+    }
+  }
+  return Snapshot(*this, std::move(out));
+}
+
+Listeners::Snapshot Listeners::of(ListenerKind channel) {
   std::vector<Ref>& list = globalList(channel);
   std::erase_if(list, [](const Ref& r) { return !live(*r); });
-  return list;
+  std::vector<Ref> out = spareBuffer();
+  out.assign(list.begin(), list.end());
+  return Snapshot(*this, std::move(out));
 }
 
 bool Listeners::runnable(const Listener& l) const {
@@ -84,25 +94,21 @@ bool Listeners::admit(const Listener& l) const {
   return true;
 }
 
+const std::vector<Listeners::Ref>* Listeners::listFor(const Item* item, ListenerKind channel) const {
+  if (global(channel)) return &globalList(channel);
+  auto found = byItem_.find(item);
+  return found == byItem_.end() ? nullptr : &found->second;
+}
+
 std::size_t Listeners::count(const Item* item, ListenerKind channel) const {
-  const std::vector<Ref>* list = nullptr;
-  if (global(channel)) {
-    list = &globalList(channel);
-  } else if (auto found = byItem_.find(item); found != byItem_.end()) {
-    list = &found->second;
-  }
+  const std::vector<Ref>* list = listFor(item, channel);
   if (!list) return 0;
   return static_cast<std::size_t>(std::count_if(
       list->begin(), list->end(), [&](const Ref& r) { return r->channel == channel && live(*r); }));
 }
 
 bool Listeners::has(const Item* item, ListenerKind channel, HandlerKey key) const {
-  const std::vector<Ref>* list = nullptr;
-  if (global(channel)) {
-    list = &globalList(channel);
-  } else if (auto found = byItem_.find(item); found != byItem_.end()) {
-    list = &found->second;
-  }
+  const std::vector<Ref>* list = listFor(item, channel);
   if (!list) return false;
   return std::any_of(list->begin(), list->end(),
                      [&](const Ref& r) { return r->channel == channel && r->key == key && live(*r); });

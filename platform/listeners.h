@@ -52,10 +52,27 @@ class Listeners {
     bool detached = false;
     Callback fn;
     // Timers only.
-    std::uint64_t timerId = 0;
     double periodMs = 0, dueMs = 0;
   };
   using Ref = std::shared_ptr<Listener>;
+
+  // The listeners of one channel as they stood when it was taken, so that running them may attach and
+  // detach. Its buffer goes back to the registry when it ends and serves the next one: a dispatch
+  // allocates nothing once the deepest nesting of dispatches has been met.
+  class Snapshot {
+   public:
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    ~Snapshot();
+    std::vector<Ref>::const_iterator begin() const { return refs_.begin(); }
+    std::vector<Ref>::const_iterator end() const { return refs_.end(); }
+
+   private:
+    friend class Listeners;
+    Snapshot(Listeners& registry, std::vector<Ref> refs) : registry_(registry), refs_(std::move(refs)) {}
+    Listeners& registry_;
+    std::vector<Ref> refs_;
+  };
 
   explicit Listeners(const Runtime& runtime) : runtime_(runtime) {}
   Listeners(const Listeners&) = delete;
@@ -66,12 +83,11 @@ class Listeners {
   Ref attach(ListenerKind channel, Item& item, Item* owner, HandlerKey key, Callback fn);
   // Detaches the listener with this key; the runtime's channels take a null item.
   void detach(ListenerKind channel, const Item* item, HandlerKey key);
-  void detach(const Ref& listener);
 
   // The listeners waiting on an item's channel, or on one of the runtime's channels, in the order they
-  // were attached: a copy, so that running them may attach and detach.
-  std::vector<Ref> on(const Item& item, ListenerKind channel);
-  std::vector<Ref> of(ListenerKind channel);
+  // were attached.
+  Snapshot on(const Item& item, ListenerKind channel);
+  Snapshot of(ListenerKind channel);
   // Whether the listener may run in the present dispatch.
   bool runnable(const Listener& listener) const;
   // Whether it may run, told to the watch when it does: every run goes through here.
@@ -95,8 +111,14 @@ class Listeners {
     return global_[static_cast<int>(c) - static_cast<int>(ListenerKind::ReleaseAnywhere)];
   }
 
+  std::vector<Ref> spareBuffer();
+  // The list that holds an item's channel, or one of the runtime's channels; null for none yet.
+  const std::vector<Ref>* listFor(const Item* item, ListenerKind channel) const;
+
   const Runtime& runtime_;
   Watch watch_;
+  // The buffers of the snapshots that have ended.
+  std::vector<std::vector<Ref>> spare_;
   std::unordered_map<const Item*, std::vector<Ref>> byItem_;
   std::vector<Ref> global_[3];
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
+
 namespace platform {
 
 Runtime::Runtime(std::shared_ptr<const Library> library, const ComponentRegistry& registry, Audio& audio,
@@ -143,7 +145,6 @@ Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function
   key.id[0] = id;
   Listeners::Ref timer = listeners_.attach(ListenerKind::Timer, owner, nullptr, key, std::move(tick));
   if (!timer) return id;
-  timer->timerId = id;
   timer->periodMs = std::max(periodMs, 1.0);
   timer->dueMs = nowMs() + timer->periodMs;
   return id;
@@ -401,22 +402,11 @@ void Runtime::checkFocus() {
 
 namespace {
 
-bool continuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Byte offset of the character `index` of the text (its size past the last).
-std::size_t byteOfCharacter(const std::string& text, std::size_t index) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!continuationByte(text[i]) && seen++ == index) return i;
-  }
-  return text.size();
-}
+using utf8::byteOfCharacter;
+using utf8::continuationByte;
 
 std::size_t charactersBefore(const std::string& text, std::size_t byte) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.begin() + std::min(byte, text.size()),
-                                                [](char c) { return !continuationByte(c); }));
+  return utf8::characterCount(std::string_view(text).substr(0, byte));
 }
 
 // Where the text of a single-line field starts in its box, as it is drawn.
@@ -559,17 +549,13 @@ void Runtime::keyDown(Key key) {
     case Key::Backspace:
       if (caret > 0) {
         std::size_t from = before();
-        std::string edited = text;
-        edited.erase(from, caret - from);
-        field->text_ = std::move(edited);
+        field->text_.erase(from, caret - from);
         moveCaret(*field, from);
       }
       break;
     case Key::Delete:
       if (caret < text.size()) {
-        std::string edited = text;
-        edited.erase(caret, after() - caret);
-        field->text_ = std::move(edited);
+        field->text_.erase(caret, after() - caret);
         moveCaret(*field, caret);
       }
       break;

@@ -7,7 +7,7 @@
 namespace standin {
 
 Color rgb(unsigned hex, double alpha) {
-  return {((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0, (hex & 0xff) / 255.0, alpha};
+  return Color::fromRgb(hex, alpha);
 }
 
 SymbolBuilder::SymbolBuilder(Library& library, std::string name, int frames) : library_(&library) {

@@ -16,7 +16,7 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 Color rgb(unsigned hex, unsigned alpha = 255) {
-  return {((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0, (hex & 0xff) / 255.0, alpha / 255.0};
+  return Color::fromRgb(hex, alpha / 255.0);
 }
 
 Keyframe key(int frame, double x = 0, double y = 0) {

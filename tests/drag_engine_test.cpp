@@ -20,6 +20,7 @@ using book::DragMode;
 using book::PlacedFrame;
 using drag_test::Layout;
 using platform::Clip;
+using platform::PointerEvent;
 using standin::rgb;
 using standin::SymbolBuilder;
 
@@ -355,6 +356,29 @@ TEST(DragBadInput, MissingChildrenAreTracedOnceAndTheRestWorks) {
     }
     EXPECT_EQ(f.traces("no child clip \"drag1\""), 1) << "traced once, however often it is met";
     EXPECT_EQ(f.traces("check: "), 2) << "one line per check";
+  }
+}
+
+// An item taken out of its exercise outlives it: its press handler, the engine's or the table's, goes
+// with the exercise that holds them.
+TEST(DragLifetime, AnItemsPressHandlerEndsWithItsExercise) {
+  for (DragMode mode : {DragMode::singleTarget, DragMode::targetTable}) {
+    SCOPED_TRACE(book::modeName(mode));
+    book::DragRow row;
+    row.mode = mode;
+    row.DragArr = {0, 3};
+    row.DropArr = {0, 3};
+    row.acceptedRows = {{0, 3}};
+    Faulty f(row);
+    Clip& root = *f.book().runtime().root();
+    ASSERT_EQ(f.child("drag0").handlerCount(PointerEvent::Press), 1u);
+    root.addChild(f.exercise().removeChild(f.child("drag0")));
+    ASSERT_TRUE(f.book().clip("drag0"));
+    EXPECT_EQ(f.book().clip("drag0")->handlerCount(PointerEvent::Press), 1u) << "the exercise is alive";
+    root.removeChild(f.exercise());
+    EXPECT_EQ(f.book().clip("drag0")->handlerCount(PointerEvent::Press), 0u);
+    f.book().press("drag0");
+    f.book().release();
   }
 }
 

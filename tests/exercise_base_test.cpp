@@ -59,7 +59,7 @@ constexpr platform::Point kWrong{320, -240};
 const Probe kProbes[] = {
     {"ProbeTry", {{3, 'a'}, 1, kRight, kWrong, WrongPanelRule::TryCounter}},
     {"ProbePlayOn", {{1, 'b'}, 2, kRight, kWrong, WrongPanelRule::Frame2PlayingOn}},
-    {"ProbeHeld", {{1, 'a'}, 1, kRight, kWrong, WrongPanelRule::Frame2Held, 0, true, false}},
+    {"ProbeHeld", {{1, 'a'}, 1, kRight, kWrong, WrongPanelRule::Frame2Held, 0, false}},
     {"ProbeSpoken", {{2, 'a'}, 1, kRight, kWrong, WrongPanelRule::TryCounter, 2}},
     // Its wrong panel (replaced below) has no close button on frames 3 and later.
     {"ProbeNoClose", {{4, 'a'}, 1, kRight, kWrong, WrongPanelRule::TryCounter}},

@@ -253,6 +253,57 @@ TEST(LineFaultyArt, LayersBeyondTheChildCountGoOnTopMissingChildrenAreTracedAndJ
   EXPECT_EQ(ex->clipByName("drag1")->x(), 100);
 }
 
+// Plain artwork of a fixture's exercise: the items' symbol LinePlainItem (100 x 30), the targets'
+// LinePlainTarget (`targetWidth` x 30), and three children below them where the line layers go.
+void plainArtwork(Library& lib, standin::SymbolBuilder& b, double targetWidth) {
+  standin::SymbolBuilder item(lib, "LinePlainItem", 1);
+  item.rect(0, 0, 100, 30, standin::rgb(0x3b7dd8));
+  standin::SymbolBuilder target(lib, "LinePlainTarget", 1);
+  target.rect(0, 0, targetWidth, 30, standin::rgb(0xe8eef8));
+  for (int k = 0; k < 3; ++k)
+    b.rect(0, 0, 10, 10, standin::rgb(0xffffff));
+}
+
+// A line exercise whose artwork lacks drag1: the pupil places the items there are, and the check is
+// right, as in the drag-and-drop exercises.
+TEST(LineFaultyArt, AMissingItemIsTracedOnceAndLeftOutOfTheJudging) {
+  static const LineMatchRow row = [] {
+    LineMatchRow r = *book::findLineMatch("InputExecopy19_217");
+    r.symbol = "LineLacking";
+    r.items = 3;
+    r.dropArr = {0, 1, 2};
+    r.startSound = false;
+    return r;
+  }();
+  FixtureBook fixture(row, [](Library& lib, standin::SymbolBuilder& b) {
+    plainArtwork(lib, b, 100);
+    for (int k = 0; k < 3; ++k)
+      b.clip("drop" + std::to_string(k), "LinePlainTarget", 500, 100 + 100 * k);
+    b.clip("drag0", "LinePlainItem", 100, 100);
+    b.clip("drag2", "LinePlainItem", 100, 300);
+    b.clip("checkBtn", "LineCheckButton", 800, 100);
+    b.clip("againBtn", "LineAgainButton", 800, 200);
+  });
+  platform::Headless& h = *fixture.h;
+  ASSERT_TRUE(fixture.line && fixture.line->started());
+  auto traced = [&](const std::string& fragment) {
+    return std::count_if(h.traces().begin(), h.traces().end(),
+                         [&](const std::string& t) { return t.find(fragment) != std::string::npos; });
+  };
+  for (int round = 0; round < 2; ++round) {
+    fixture.dragBy("drag0", {400, 0});
+    fixture.dragBy("drag2", {400, 0});
+    ASSERT_EQ(fixture.exercise->clipByName("drag2")->x(), 500) << "on drop2";
+    ASSERT_TRUE(h.click("exercise/checkBtn"));
+    EXPECT_EQ(traced("check: LineMatchExercise LineLacking right"), round + 1);
+    EXPECT_EQ(fixture.exercise->clipByName("drag0")->x(), 500) << "the present items stay";
+    EXPECT_EQ(fixture.exercise->clipByName("drag2")->x(), 500);
+    ASSERT_TRUE(h.click("exercise/againBtn"));
+  }
+  EXPECT_EQ(traced("check: LineMatchExercise LineLacking wrong"), 0);
+  EXPECT_EQ(traced("no child clip \"drag1\""), 1) << "traced once, however often it is met";
+}
+
 // Targets that lie so close that an item on drop1 reaches drop0, while an item on drop0 only touches
 // drop1. drag0 (whose own target is drop1) lies on drop0 and is wrong; drag1 (own target drop0) lies on
 // drop1 and reaches drop0, so it is right. The check must free drop0, where the wrong item lay, and
@@ -267,16 +318,11 @@ TEST(LineCheckFreeFlags, AWrongItemFreesTheTargetItLayOnNotItsOwnTarget) {
     return r;
   }();
   FixtureBook fixture(row, [](Library& lib, standin::SymbolBuilder& b) {
-    standin::SymbolBuilder item(lib, "LineNearItem", 1);
-    item.rect(0, 0, 100, 30, standin::rgb(0x3b7dd8));
-    standin::SymbolBuilder target(lib, "LineNearTarget", 1);
-    target.rect(0, 0, 60, 30, standin::rgb(0xe8eef8));
-    for (int k = 0; k < 3; ++k)
-      b.rect(0, 0, 10, 10, standin::rgb(0xffffff));
-    b.clip("drop0", "LineNearTarget", 300, 100);
-    b.clip("drop1", "LineNearTarget", 240, 100);
-    b.clip("drag0", "LineNearItem", 100, 300);
-    b.clip("drag1", "LineNearItem", 100, 400);
+    plainArtwork(lib, b, 60);
+    b.clip("drop0", "LinePlainTarget", 300, 100);
+    b.clip("drop1", "LinePlainTarget", 240, 100);
+    b.clip("drag0", "LinePlainItem", 100, 300);
+    b.clip("drag1", "LinePlainItem", 100, 400);
     b.clip("checkBtn", "LineCheckButton", 800, 100);
     b.clip("againBtn", "LineAgainButton", 800, 200);
   });

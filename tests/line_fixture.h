@@ -106,9 +106,7 @@ class LineTest : public BookTest {
     }
     return false;
   }
-  static platform::Color rgbColor(unsigned hex, double a) {
-    return {((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0, (hex & 0xff) / 255.0, a};
-  }
+  static platform::Color rgbColor(unsigned hex, double a) { return platform::Color::fromRgb(hex, a); }
 
   // The screen drawn headless, w by h pixels.
   platform::SurfacePtr picture(int w, int h) {

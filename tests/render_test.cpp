@@ -34,7 +34,7 @@ using platform::TextDef;
 const std::string kRenderData = std::string(BOOK_TEST_DATA) + "/render";
 
 Color rgb(unsigned hex, double a = 1) {
-  return {((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0, (hex & 0xff) / 255.0, a};
+  return Color::fromRgb(hex, a);
 }
 
 Placement placed(Placement::Kind kind, double x, double y, std::string name = {}) {

@@ -183,13 +183,13 @@ void TypingExercise::checkWords(const PointerInfo&) {
   // Check keeps its handler but cannot be reached until Again.
   if (Clip* check = checkBtn()) check->setTakesPointer(false);
   letReact(againBtn());
-  // Locked: the judged text can no longer change, and the focus no longer arms Check.
+  // Locked: the judged text can no longer change, and the focus no longer arms Check. A locked field
+  // loses the focus by itself.
   for (const auto& w : wordArr_) {
     TextItem* f = w.get();
     if (!f) continue;
     f->setSelectable(false);
     f->setEditable(false);
-    if (runtime().focus() == f) runtime().setFocus(nullptr);
     f->off(FocusEvent::In, this, &TypingExercise::onFocusIn);
   }
 }

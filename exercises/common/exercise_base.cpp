@@ -37,7 +37,7 @@ void ExerciseBase::runStartUp() {
   // pupil's answers.
   if (started_) return;
   started_ = true;
-  if (basics_.stopsAtStart) clip().stop();
+  clip().stop();
   counter_ = 1;
   checkBtn_ = weakOf(child("checkBtn"));
   againBtn_ = weakOf(child("againBtn"));

@@ -34,8 +34,6 @@ struct ExerciseBasics {
   WrongPanelRule wrongRule = WrongPanelRule::TryCounter;
   // The number of the question file that read0 speaks; 0 for an exercise without read0.
   int question = 0;
-  // Whether the start-up action stops the exercise's clip (some line-matching clips play on).
-  bool stopsAtStart = true;
   // The target-table exercise counts no tries.
   bool countsTries = true;
 };

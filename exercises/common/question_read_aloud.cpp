@@ -21,9 +21,7 @@ void QuestionReadAloud::init0(Clip& exercise) {
   if (!read) return;
   // Owned by the exercise, whose member this is: the handler ends with it, also where the button
   // outlives it.
-  read->on(
-      PointerEvent::Click, platform::handlerKey(this, &QuestionReadAloud::navegatevoices),
-      [this](const PointerInfo& e) { navegatevoices(e); }, &exercise);
+  read->on(PointerEvent::Click, this, &QuestionReadAloud::navegatevoices, exercise);
   read->setHandCursor(true);
   // The button takes every click on what it draws, so the click always reports read0 itself.
   read->setChildrenTakePointer(false);

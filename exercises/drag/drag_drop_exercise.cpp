@@ -43,9 +43,6 @@ void DragDropExercise::startUp() {
   for (int n : row_.DropArr)
     targets.push_back(targetName(n));
   engine_.setLists(items, targets);
-  targetIndex_.clear();
-  for (std::size_t e = 0; e < row_.DropArr.size(); ++e)
-    targetIndex_.emplace(row_.DropArr[e], engine_.entryTarget(e));
   init();
 }
 
@@ -61,18 +58,8 @@ void DragDropExercise::armAgain() {
   arm(againBtn(), this, &DragDropExercise::playAgain);
 }
 
-std::optional<std::size_t> DragDropExercise::targetIndex(int number) const {
-  auto it = targetIndex_.find(number);
-  if (it == targetIndex_.end()) return std::nullopt;
-  return it->second;
-}
-
 bool DragDropExercise::judgeItem(std::size_t i) const {
-  auto overlaps = [&](int number) {
-    std::optional<std::size_t> t = targetIndex(number);
-    return t && engine_.overlaps(i, *t);
-  };
-  return acceptedRow(row_.acceptedRows, i, overlaps).has_value();
+  return engine_.onAccepted(i, row_.DropArr, row_.acceptedRows);
 }
 
 void DragDropExercise::checkWords(const PointerInfo&) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -34,7 +33,6 @@ class DragDropExercise : public ExerciseBase, private DragClient {
 
  private:
   void init();
-  std::optional<std::size_t> targetIndex(int number) const;
   bool judgeItem(std::size_t i) const;
 
   // singleTarget and alternativeTargets.
@@ -51,8 +49,6 @@ class DragDropExercise : public ExerciseBase, private DragClient {
   const DragRow& row_;
   DragEngine engine_;
   TargetTable table_;
-  // The engine's index of each target number.
-  std::map<int, std::size_t> targetIndex_;
   bool flagDrag_ = false;
   int flagAllRight_ = 0;
 };

@@ -72,7 +72,8 @@ void DragEngine::setUp() {
     client_.itemSetUp(i);
     if (std::optional<std::size_t> own = ownTarget(i)) setFree(*own, true);
     if (!c) continue;
-    c->on(PointerEvent::Press, this, &DragEngine::dragObj);
+    // Owned by the exercise, which holds this engine: the handler ends with it.
+    c->on(PointerEvent::Press, this, &DragEngine::dragObj, exercise_);
     c->setChildrenTakePointer(false);
     c->setHandCursor(true);
   }
@@ -157,6 +158,17 @@ bool DragEngine::overlaps(std::size_t item, std::size_t target) const {
   const Clip* a = itemClip(item);
   const Clip* b = target < targets_.size() ? targetClip(target) : nullptr;
   return a && b && a->overlaps(*b);
+}
+
+bool DragEngine::onAccepted(std::size_t item, std::span<const int> dropNumbers,
+                            std::span<const std::vector<int>> accepted) const {
+  auto overlapsNumber = [&](int number) {
+    for (std::size_t e = 0; e < dropNumbers.size() && e < entries_.size(); ++e) {
+      if (dropNumbers[e] == number) return overlaps(item, entries_[e]);
+    }
+    return false;
+  };
+  return acceptedRow(accepted, item, overlapsNumber).has_value();
 }
 
 void DragEngine::setFree(std::size_t target, bool free) {

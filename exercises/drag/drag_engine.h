@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,11 @@ class DragEngine {
 
   // Whether the boxes of item i and target t overlap where both stand now (false for a missing one).
   bool overlaps(std::size_t item, std::size_t target) const;
+  // Whether item i lies on one of its accepted targets, entry i of any row of `accepted`. The rows give
+  // targets by number, as `dropNumbers` does for DropArr entry by entry; a number that DropArr lacks
+  // is no target.
+  bool onAccepted(std::size_t item, std::span<const int> dropNumbers,
+                  std::span<const std::vector<int>> accepted) const;
   // Marks a target free or taken (under exclusiveTargets; otherwise nothing).
   void setFree(std::size_t target, bool free);
   // A locked item takes no pointer, so it can be neither pressed nor dragged; it keeps its handler.

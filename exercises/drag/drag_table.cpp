@@ -11,7 +11,7 @@ std::vector<int> numbers(int first, int last) {
   return out;
 }
 
-// Items and targets of the same numbers, panels at (-62, -87), Again armed at the first press.
+// Items and targets of the same numbers, panels at the usual offset, Again armed at the first press.
 DragRow row(const char* symbol, DragMode mode, UnitPart up, int startFrame, std::vector<int> items,
             std::vector<std::vector<int>> accepted, PlacedFrame placed) {
   DragRow r;
@@ -19,7 +19,7 @@ DragRow row(const char* symbol, DragMode mode, UnitPart up, int startFrame, std:
   r.mode = mode;
   r.basics.unitPart = up;
   r.basics.startFrame = startFrame;
-  r.basics.rightOffset = r.basics.wrongOffset = {-62, -87};
+  r.basics.rightOffset = r.basics.wrongOffset = kPanelOffset;
   switch (mode) {
     case DragMode::singleTarget:
       r.basics.wrongRule = WrongPanelRule::Frame2PlayingOn;
@@ -125,10 +125,7 @@ std::span<const DragRow> dragTable() {
 }
 
 const DragRow* findDragRow(std::string_view symbol) {
-  for (const DragRow& row : dragTable()) {
-    if (row.symbol == symbol) return &row;
-  }
-  return nullptr;
+  return findRow(dragTable(), symbol);
 }
 
 DragOptions dragOptions(const DragRow& row) {

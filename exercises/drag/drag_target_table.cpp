@@ -70,7 +70,8 @@ void TargetTable::init() {
     if (!c) continue;
     item.xPos = c->x();
     item.yPos = c->y();
-    c->on(PointerEvent::Press, this, &TargetTable::dragObj);
+    // Owned by the exercise, which holds this table: the handler ends with it.
+    c->on(PointerEvent::Press, this, &TargetTable::dragObj, exercise_);
     c->setChildrenTakePointer(false);
     c->setHandCursor(true);
   }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "exercises/drag/drag_search.h"
 #include "platform/runtime.h"
 
 namespace book {
@@ -22,9 +21,6 @@ ExerciseBasics basicsOf(const LineMatchRow& row) {
   b.wrongOffset = row.wrongOffset;
   b.wrongRule = WrongPanelRule::TryCounter;
   b.question = row.question;
-  // Every line-matching clip holds on its start-up frame, so that its start-up runs once per showing:
-  // a second run would take the homes from where the items lie and play the start sound again.
-  b.stopsAtStart = true;
   return b;
 }
 
@@ -82,6 +78,8 @@ void LineMatchExercise::startUp() {
   if (row_.palette) {
     palette_.emplace();
     palette_->init0(clip());
+  }
+  if (row_.againOnPress) {
     // A press on Again restarts the exercise at once; the click that the press begins runs it again.
     if (Clip* again = againBtn()) again->on(PointerEvent::Press, this, &LineMatchExercise::playAgain);
   }
@@ -94,10 +92,7 @@ void LineMatchExercise::startUp() {
   for (int t : row_.dropArr)
     dropArr.push_back(numbered("drop", t));
   engine_.setLists(dragArr, dropArr);
-  for (int t : row_.dropArr) {
-    if (static_cast<std::size_t>(t) >= targets_.size()) targets_.resize(t + 1);
-    if (Clip* target = clip().clipByName(numbered("drop", t))) targets_[t] = target->weak<Clip>();
-  }
+  acceptedRows_ = row_.acceptedRows();
   lines_.resize(engine_.itemCount());
   flagDrag_ = false;
   init();
@@ -169,23 +164,14 @@ void LineMatchExercise::drawLine() {
 }
 
 bool LineMatchExercise::judgedRight(std::size_t position) const {
-  Clip* item = engine_.itemClip(position);
-  if (!item) return false;
-  const std::vector<std::vector<int>> rows = row_.acceptedRows();
-  return acceptedRow(std::span<const std::vector<int>>(rows), position,
-                     [&](int t) {
-                       Clip* target = t >= 0 && static_cast<std::size_t>(t) < targets_.size()
-                                          ? targets_[t].get()
-                                          : nullptr;
-                       return target && item->overlaps(*target);
-                     })
-      .has_value();
+  return engine_.onAccepted(position, row_.dropArr, acceptedRows_);
 }
 
 void LineMatchExercise::checkWords(const PointerInfo&) {
   flagDrag_ = true;
   for (std::size_t i = 0; i < row_.judgedCount() && i < engine_.itemCount(); ++i) {
-    if (judgedRight(i)) continue;
+    // An item the artwork lacks was traced at start-up; the pupil is judged on the items there are.
+    if (!engine_.itemClip(i) || judgedRight(i)) continue;
     engine_.sendHomeFreeing(i);
     clearLine(i);
     flagDrag_ = false;

@@ -44,7 +44,7 @@ class LineMatchExercise : public ExerciseBase, private DragClient {
   void startUp() override;
   void init();
   void checkPostions();
-  // The judged item at `position` lies on one of its accepted targets.
+  // The judged item at `position` lies on one of its accepted targets (false for a missing item).
   bool judgedRight(std::size_t position) const;
   void clearLine(std::size_t item);
   // The item's layer for a set-up: its layer of the last set-up, emptied, or a new one at the row's
@@ -61,7 +61,8 @@ class LineMatchExercise : public ExerciseBase, private DragClient {
 
   const LineMatchRow& row_;
   DragEngine engine_;
-  std::vector<platform::Weak<platform::Clip>> targets_;  // drop<k> by number
+  // The row's accepted targets, judged item by item.
+  std::vector<std::vector<int>> acceptedRows_;
   std::vector<platform::Weak<platform::DrawingItem>> lines_;
   platform::Weak<platform::DrawingItem> lineSprite_;
   int xx_ = 0;

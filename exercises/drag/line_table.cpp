@@ -112,7 +112,7 @@ std::vector<int> LineMatchRow::acceptedTargets(std::size_t i) const {
 
 std::string LineMatchRow::questionFile() const {
   if (question <= 0) return {};
-  return unitPart.soundFolder() + "Qus" + std::to_string(question) + ".mp3";
+  return book::questionFile(unitPart, question);
 }
 
 std::span<const LineMatchRow> lineMatchTable() {
@@ -120,10 +120,7 @@ std::span<const LineMatchRow> lineMatchTable() {
 }
 
 const LineMatchRow* findLineMatch(std::string_view symbol) {
-  for (const LineMatchRow& row : kRows) {
-    if (row.symbol == symbol) return &row;
-  }
-  return nullptr;
+  return findRow(lineMatchTable(), symbol);
 }
 
 }  // namespace book

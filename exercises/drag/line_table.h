@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exercises/common/exercise_base.h"
 #include "exercises/drag/drag_engine.h"
 #include "platform/geometry.h"
 #include "shell/unit_part.h"
@@ -55,9 +56,9 @@ struct LineMatchRow {
   Armed againArmed = Armed::FromStart;
   bool againOnPress = false;  // a press on Again also runs Again (the colouring exercise)
   bool wrongDetachesTick = true;
-  bool palette = false;                      // carries the colouring board
-  platform::Point rightOffset = {-62, -87};  // where new right and wrong panels are placed
-  platform::Point wrongOffset = {-62, -87};
+  bool palette = false;                        // carries the colouring board
+  platform::Point rightOffset = kPanelOffset;  // where new right and wrong panels are placed
+  platform::Point wrongOffset = kPanelOffset;
 
   std::size_t judgedCount() const {
     return judging == LineJudging::SingleTarget ? static_cast<std::size_t>(items) : dropArrN.size();

@@ -19,9 +19,7 @@ void PaintPalette::init0(platform::Clip& exercise) {
   for (int k = 0; k < btnNum_; ++k) {
     platform::Clip* btn = exercise.requireClip("btn" + std::to_string(k));
     if (!btn) continue;
-    btn->on(
-        PointerEvent::Click, platform::handlerKey(this, &PaintPalette::onClickedBtns),
-        [this](const platform::PointerInfo& e) { onClickedBtns(e); }, &exercise);
+    btn->on(PointerEvent::Click, this, &PaintPalette::onClickedBtns, exercise);
     btn->setHandCursor(true);
     btn->setChildrenTakePointer(false);
   }
@@ -29,9 +27,7 @@ void PaintPalette::init0(platform::Clip& exercise) {
     platform::Clip* board = exercise.requireClip("paintBoard" + std::to_string(k));
     boards_.push_back(board ? board->weak<platform::Clip>() : platform::Weak<platform::Clip>());
     if (!board) continue;
-    board->on(
-        PointerEvent::Click, platform::handlerKey(this, &PaintPalette::onClickedBoard),
-        [this](const platform::PointerInfo& e) { onClickedBoard(e); }, &exercise);
+    board->on(PointerEvent::Click, this, &PaintPalette::onClickedBoard, exercise);
     board->setHandCursor(true);
     // What is drawn inside a board takes the pointer; the click reaches the board's handler all the same.
     board->setChildrenTakePointer(true);
