@@ -118,7 +118,71 @@ const SymbolDef* Library::find(std::string_view name) const {
 
 namespace {
 
-using Json = nlohmann::json;
+// The document tree lives only while it is read: its nodes are taken from large blocks, one after
+// another, and given back all at once with the blocks. A book's artwork makes some hundred thousand
+// nodes; one allocation and one free each was a third of the load.
+class Arena {
+ public:
+  void* take(std::size_t size) {
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > left_) {
+      std::size_t block = std::max(size, kBlock);
+      blocks_.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(block / kAlign));
+      next_ = reinterpret_cast<char*>(blocks_.back().get());
+      left_ = block;
+    }
+    void* out = next_;
+    next_ += size;
+    left_ -= size;
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::vector<std::unique_ptr<std::max_align_t[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+// The arena of the document this thread is reading, if any.
+thread_local Arena* currentArena = nullptr;
+
+// Makes `arena` the one that document nodes on this thread come from, until the scope ends. Every node
+// made inside the scope must be gone before it ends: the tree is a local of the scope.
+class ArenaScope {
+ public:
+  explicit ArenaScope(Arena& arena) : outer_(currentArena) { currentArena = &arena; }
+  ~ArenaScope() { currentArena = outer_; }
+  ArenaScope(const ArenaScope&) = delete;
+  ArenaScope& operator=(const ArenaScope&) = delete;
+
+ private:
+  Arena* outer_;
+};
+
+// Outside a scope (no arena) it is the ordinary allocator.
+template <typename T>
+struct ArenaAllocator {
+  using value_type = T;
+  ArenaAllocator() = default;
+  template <typename U>
+  ArenaAllocator(const ArenaAllocator<U>&) {}  // not explicit: the containers convert allocators
+  T* allocate(std::size_t n) {
+    if (currentArena) return static_cast<T*>(currentArena->take(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (!currentArena) std::allocator<T>().deallocate(p, n);
+  }
+  template <typename U>
+  bool operator==(const ArenaAllocator<U>&) const {
+    return true;
+  }
+};
+
+using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
+                                  double, ArenaAllocator>;
 
 constexpr const char* kFormat = "narrated-book-artwork";
 constexpr int kVersion = 1;
@@ -212,7 +276,8 @@ class Reader {
     throw Fault{s + (field.empty() ? "" : "field " + inQuotes(field) + " ") + what};
   }
 
-  const Json* member(const Json& obj, const char* key) const {
+  // A view, not the literal: the map compares it with every key on the way down without measuring it again.
+  const Json* member(const Json& obj, std::string_view key) const {
     auto it = obj.find(key);
     return it == obj.end() ? nullptr : &*it;
   }
@@ -705,6 +770,8 @@ void Reader::measure(const SymbolDef& def, std::map<std::string_view, ClipSize>&
 
 LoadResult parseLibrary(std::string_view json, const std::string& baseDir) {
   LoadResult result;
+  Arena arena;
+  ArenaScope scope(arena);
   try {
     Json doc;
     try {

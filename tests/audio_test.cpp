@@ -191,8 +191,10 @@ class MixMeter {
     return {[this](std::uint64_t channel, std::chrono::steady_clock::time_point) {
               std::lock_guard lock(mutex_);
               sounded_[channel] = true;
+              if (leadIn_ < 0) counting_ = true;
             },
             [this](const float* samples, std::size_t frames) {
+              countLeadIn(samples, frames);
               float peak = 0;
               for (std::size_t i = 0; i < frames * 2; ++i)
                 peak = std::max(peak, std::fabs(samples[i]));
@@ -212,12 +214,30 @@ class MixMeter {
   // True once a few whole blocks in a row were mixed as silence.
   bool quiet() const { return silentBlocks_ >= 3; }
   void resetQuiet() { silentBlocks_ = 0; }
+  // Frames from the first mixed sample of the first voice to its first non-zero one; -1 until known.
+  long leadIn() const { return leadIn_; }
 
  private:
+  // A voice starts at the beginning of the block in which it is first mixed.
+  void countLeadIn(const float* samples, std::size_t frames) {
+    if (!counting_) return;
+    for (std::size_t i = 0; i < frames; ++i) {
+      if (samples[2 * i] != 0.0f || samples[2 * i + 1] != 0.0f) {
+        leadIn_ = zeroFrames_ + static_cast<long>(i);
+        counting_ = false;
+        return;
+      }
+    }
+    zeroFrames_ += static_cast<long>(frames);
+  }
+
   mutable std::mutex mutex_;
   std::map<std::uint64_t, bool> sounded_;
   std::atomic<std::uint64_t> loudFrames_{0};
   std::atomic<int> silentBlocks_{0};
+  std::atomic<bool> counting_{false};
+  long zeroFrames_ = 0;  // audio thread only
+  std::atomic<long> leadIn_{-1};
 };
 
 class SdlAudio : public ::testing::Test {
@@ -250,6 +270,15 @@ TEST_F(SdlAudio, ToneIsMixedAtDeviceRateAndEndsByItself) {
   ASSERT_TRUE(becomesQuiet(2000ms));
   EXPECT_GT(meter.loudFrames(), 20000u);
   EXPECT_LT(meter.loudFrames(), 24500u);
+}
+
+TEST_F(SdlAudio, StandinToneSoundsFromItsFirstSample) {
+  // Made by standin/make-sounds as "tone:660:90": the encoder's delay, recorded in the file's tag, is
+  // removed by the decoder, so a click is heard at once (without the tag: 50 ms of near silence).
+  Channel channel = audio->stream("click_tone.mp3");
+  ASSERT_TRUE(waitUntil([&] { return meter.leadIn() >= 0; }));
+  EXPECT_TRUE(meter.sounded(channel));
+  EXPECT_LT(meter.leadIn(), SdlAudioBackend::kRate / 1000) << "frames of silence before the tone";
 }
 
 TEST_F(SdlAudio, InstancesOfOneSoundOverlapAndStopOneByOne) {

@@ -438,7 +438,9 @@ bool SdlAudioBackend::Impl::startDecoding(DecodeJob& job, PcmData& data) {
   int error = MPG123_OK;
   job.mh = mpg123_new(nullptr, &error);
   if (!job.mh) return !fail(job, data, mpg123_plain_strerror(error));
-  mpg123_param(job.mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  // Gapless: the encoder's delay and padding that the file's tag records are cut, so a sound starts at
+  // its first sample (the library's default, asked for in case a build differs).
+  mpg123_param(job.mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
   // 16-bit samples at the file's own rate and channels; our converter does the rest.
   mpg123_format_none(job.mh);
   const long* rates = nullptr;
