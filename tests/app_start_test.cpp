@@ -15,6 +15,7 @@
 #include <string>
 
 #include "hostile_artwork.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -23,13 +24,9 @@ namespace fs = std::filesystem;
 class AppStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("book_start_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::copy_file(fs::path(BOOK_DIR) / "book", dir_ / "book");
     fs::permissions(dir_ / "book", fs::perms::owner_exec, fs::perm_options::add);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
   void copyArtwork() { fs::copy_file(fs::path(BOOK_DIR) / "artwork.json", dir_ / "artwork.json"); }
@@ -37,17 +34,14 @@ class AppStart : public ::testing::Test {
   // Runs the copy; returns its exit code and keeps what it wrote on stderr. `env` holds further
   // NAME=value words for env(1). A run that hangs is ended after a while and ends with code 124.
   int run(const std::string& env = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy") {
-    std::string cmd = "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER " +
-                      env + " '" + (dir_ / "book").string() + "' 2>'" + (dir_ / "stderr").string() +
-                      "' >/dev/null";
-    int status = std::system(cmd.c_str());
-    std::stringstream text;
-    text << std::ifstream(dir_ / "stderr").rdbuf();
-    stderr_ = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return testfiles::runCommand(
+        "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER " + env + " '" +
+            (dir_ / "book").string() + "'",
+        dir_ / "stderr", stderr_);
   }
 
-  fs::path dir_;
+  testfiles::ScratchFolder scratch_{"book_start"};
+  const fs::path& dir_ = scratch_.path();
   std::string stderr_;
 };
 

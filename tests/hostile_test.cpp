@@ -19,6 +19,7 @@
 #include "platform/artwork.h"
 #include "platform/backends/sdl_audio.h"
 #include "platform/headless.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -132,13 +133,7 @@ TEST(FrameIndex, AClipPlacedOnFortyThousandFramesShowsOneItemAFrameAsItPlays) {
 // A folder of its own with a named pipe where a narration should be.
 class PipeSound : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("hostile_pipe_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ASSERT_EQ(::mkfifo((dir_ / "narration.mp3").c_str(), 0600), 0);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_EQ(::mkfifo((dir_ / "narration.mp3").c_str(), 0600), 0); }
 
   // Whether `work` ends within a few seconds. Should it wait on the pipe after all, a writer opened
   // and closed lets it go on, so that the test fails rather than hangs.
@@ -151,7 +146,8 @@ class PipeSound : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_;
+  testfiles::ScratchFolder scratch_{"hostile_pipe"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 // Plays the narration when the book starts, as a page does.

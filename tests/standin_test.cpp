@@ -18,6 +18,7 @@
 #include "standin/builder.h"
 #include "standin/exercise_pages.h"
 #include "tests/book_fixture.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -201,36 +202,21 @@ TEST(StandinArt, EveryPagerOpensOnACoverAndEndsOnAnEndPageAfterItsExercises) {
 
 class ContentFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("book_content_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static void write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   }
-  static std::string read(const fs::path& file) {
-    std::stringstream text;
-    text << std::ifstream(file, std::ios::binary).rdbuf();
-    return text.str();
-  }
+  static std::string read(const fs::path& file) { return testfiles::readFile(file); }
   // Runs a command line; returns its exit code and keeps what it wrote on stderr.
-  int run(const std::string& command) {
-    std::string cmd = command + " 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
-    int status = std::system(cmd.c_str());
-    stderr_ = read(dir_ / "stderr");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  int run(const std::string& command) { return testfiles::runCommand(command, dir_ / "stderr", stderr_); }
   int makeSounds(const std::string& list) {
     write(dir_ / "list.tsv", list);
     return run(std::string("'") + BOOK_SOURCE_DIR + "/standin/make-sounds' '" + (dir_ / "list.tsv").string() +
                "' '" + (dir_ / "book").string() + "'");
   }
 
-  fs::path dir_;
+  testfiles::ScratchFolder scratch_{"book_content"};
+  const fs::path& dir_ = scratch_.path();
   std::string stderr_;
 };
 
