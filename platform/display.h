@@ -86,6 +86,15 @@ struct HandlerKey {
   friend bool operator==(const HandlerKey&, const HandlerKey&) = default;
 };
 
+// A key made by its owner with a small number of its own: a timer's id, a component's one per-frame
+// tick. It never equals a member handler's key, whose id[2] holds the address of a type's information.
+inline HandlerKey taggedKey(const void* owner, std::uintptr_t tag) {
+  HandlerKey key;
+  key.owner = owner;
+  key.id[0] = tag;
+  return key;
+}
+
 template <class C, class Event>
 HandlerKey handlerKey(const C* owner, void (C::*fn)(const Event&)) {
   HandlerKey key;
