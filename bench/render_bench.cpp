@@ -234,11 +234,9 @@ struct Floor {
         list.push_back(p);
         break;
       }
-      case Item::Kind::Drawing:  // no measured screen holds one
-        break;
-      case Item::Kind::Clip: {
-        const auto& clip = static_cast<const Clip&>(item);
-        for (const platform::LineLayer::Segment& s : clip.lines().segments()) {
+      case Item::Kind::Drawing:
+        for (const platform::LineLayer::Segment& s :
+             static_cast<const platform::DrawingItem&>(item).lines().segments()) {
           Primitive line = p;
           line.kind = Primitive::Kind::Line;
           line.from = s.from, line.to = s.to, line.width = s.style.thickness;
@@ -246,7 +244,8 @@ struct Floor {
           list.push_back(line);
         }
         break;
-      }
+      case Item::Kind::Clip:  // never a leaf: a clip draws through its children
+        break;
     }
   }
 

@@ -257,82 +257,6 @@ bool PictureItem::hitsContent(Point p) const {
   return localBounds().contains(p);
 }
 
-// ---------------------------------------------------------------------------------------------- Text
-
-TextItem::TextItem(Runtime& runtime, TextDef def) : Item(runtime, Kind::Text), def_(std::move(def)) {
-  text_ = def_.text;
-  if (!def_.input && !def_.selectable) setTakesPointer(false);
-}
-
-namespace {
-
-using utf8::characterCount;
-using utf8::continuationByte;
-
-// The first `chars` characters of `s`, never cut inside a character.
-std::string_view firstCharacters(std::string_view s, std::size_t chars) {
-  return s.substr(0, utf8::byteOfCharacter(s, chars));
-}
-
-}  // namespace
-
-void TextItem::setText(std::string text) {
-  if (text != text_) {
-    text_ = std::move(text);
-    changed();
-  }
-  caret_ = text_.size();
-  runtime().keepCaretVisible(*this);
-}
-
-void TextItem::changed() {
-  ++version_;
-}
-
-void TextItem::setMaxChars(int n) {
-  def_.maxChars = std::max(0, n);
-}
-
-void TextItem::setEditable(bool on) {
-  def_.input = on;
-  if (on) setTakesPointer(true);
-  runtime().checkFocus();
-}
-
-void TextItem::setSelectable(bool on) {
-  def_.selectable = on;
-  if (on) setTakesPointer(true);
-  runtime().checkFocus();
-}
-
-void TextItem::setCaret(std::size_t byteOffset) {
-  byteOffset = std::min(byteOffset, text_.size());
-  while (byteOffset > 0 && byteOffset < text_.size() && continuationByte(text_[byteOffset]))
-    --byteOffset;
-  caret_ = byteOffset;
-}
-
-std::size_t TextItem::insertAtCaret(std::string_view utf8) {
-  if (def_.maxChars > 0) {
-    std::size_t have = characterCount(text_);
-    std::size_t room = have >= static_cast<std::size_t>(def_.maxChars) ? 0 : def_.maxChars - have;
-    utf8 = firstCharacters(utf8, room);
-  }
-  if (utf8.empty()) return 0;
-  text_.insert(caret_, utf8);
-  caret_ += utf8.size();
-  changed();
-  return utf8.size();
-}
-
-Rect TextItem::localBounds() const {
-  return {0, 0, def_.w, def_.h};
-}
-
-bool TextItem::hitsContent(Point p) const {
-  return localBounds().contains(p);
-}
-
 // ---------------------------------------------------------------------------------------------- Lines
 
 void LineLayer::lineTo(Point p) {
@@ -399,11 +323,6 @@ Clip::~Clip() {
   // its handlers point at.
   component_.reset();
   children_.clear();
-}
-
-std::string Clip::labelOn(int frame) const {
-  auto it = symbol_->labels.find(frame);
-  return it == symbol_->labels.end() ? std::string() : it->second;
 }
 
 std::string Clip::currentLabel() const {
@@ -620,9 +539,11 @@ Item& Clip::addChild(Owned<Item> child) {
 Item& Clip::insertChild(Owned<Item> child, std::size_t index) {
   Item& ref = *child;
   if (ref.parent_) {
-    // Moving an item from another clip keeps one owner: detach it there first.
-    Owned<Item> detached = ref.parent_->removeChild(ref);
-    (void)detached.release();
+    // The item is its parent's already: the handle given here is a second owner, and is let go
+    // without touching the tree. An item changes its clip only through removeChild.
+    runtime().trace("display: \"" + ref.path() + "\" already has a parent; not added to \"" + path() + "\"");
+    (void)child.release();
+    return ref;
   }
   // Items added by code are never taken away by this clip's timeline.
   ref.placementIndex_ = -1;
@@ -665,7 +586,7 @@ bool Clip::contains(const Item& item) const {
 }
 
 Rect Clip::localBounds() const {
-  Rect r = lines_.bounds();
+  Rect r;
   for (const Owned<Item>& c : children_) {
     if (!c->visible()) continue;
     r = r.united(c->matrix().mapRect(c->localBounds()));
@@ -698,10 +619,6 @@ Item* Clip::targetAt(Point local, bool& hit) const {
     hit = true;
     if (!childrenTakePointer_ || !target) return takesPointer() ? const_cast<Clip*>(this) : nullptr;
     return target;
-  }
-  if (lines_.hits(local)) {
-    hit = true;
-    return takesPointer() ? const_cast<Clip*>(this) : nullptr;
   }
   return nullptr;
 }

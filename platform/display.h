@@ -76,6 +76,9 @@ struct FocusInfo {
 
 using FocusHandler = std::function<void(const FocusInfo&)>;
 
+// The keys a text field answers to; every other key is Other and does nothing.
+enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Other };
+
 // How a flat tint treats the transparency adjustment the item already has.
 enum class TintAlpha { Keep, Reset };
 
@@ -288,7 +291,6 @@ class TextItem : public Item {
   // Whether the pupil can type into the field. Made non-editable, it loses the focus.
   bool editable() const { return def_.input; }
   void setEditable(bool on);
-  bool input() const { return editable(); }
   // Whether the pupil can reach the field with the pointer. An unselectable field is locked: a press
   // does not focus it, and locking the focused field takes the focus away.
   bool selectable() const { return def_.selectable; }
@@ -301,14 +303,26 @@ class TextItem : public Item {
   // Typed or pasted text at the caret, cut to what the maximum length leaves room for (never inside a
   // character). Returns the bytes inserted.
   std::size_t insertAtCaret(std::string_view utf8);
+
+  // The pupil's editing, while the field has the keyboard focus (the runtime sees to that). Typed text
+  // keeps only printable characters of well-formed UTF-8: a field is one line, and malformed bytes from
+  // a device or a paste must not reach the text.
+  void type(std::string_view utf8);
+  // Backspace, Delete and the caret keys; Tab, Enter and the other keys change nothing here.
+  void pressKey(Key key);
+  // The caret to the character boundary nearest to a stage point, where the field is pressed.
+  void placeCaretAt(Point stage);
+  // Scrolls a single-line field so that the caret stands inside its box.
+  void scrollToCaret();
+
   Rect localBounds() const override;
 
  protected:
   bool hitsContent(Point local) const override;
 
  private:
-  friend class Runtime;
   void changed();
+  void moveCaret(std::size_t byteOffset);
 
   TextDef def_;
   std::string text_;
@@ -317,7 +331,7 @@ class TextItem : public Item {
   std::uint64_t version_ = 0;
 };
 
-// Lines drawn by code on a clip, beneath its children.
+// The lines of a drawing layer, in the order they were drawn.
 class LineLayer {
  public:
   struct Style {
@@ -381,7 +395,6 @@ class Clip : public Item {
   int frameCount() const { return symbol_->frameCount; }
   // The label of the current frame, or of the nearest earlier frame that has one; empty if none.
   std::string currentLabel() const;
-  std::string labelOn(int frame) const;
   bool playing() const { return playing_; }
   void play() { playing_ = true; }
   void stop() { playing_ = false; }
@@ -408,6 +421,8 @@ class Clip : public Item {
   Clip* requireClip(std::string_view name) const;
   TextItem* requireText(std::string_view name) const;
   std::size_t depthOf(const Item& child) const;
+  // Adds a child made by code, or one taken out with removeChild. An item that has a parent already is
+  // refused with a trace, and the tree stays as it was.
   Item& addChild(Owned<Item> child);
   Item& insertChild(Owned<Item> child, std::size_t index);
   template <class T>
@@ -425,9 +440,6 @@ class Clip : public Item {
   // Whether the children can be targets of the pointer; when off the clip takes the pointer as a whole.
   bool childrenTakePointer() const { return childrenTakePointer_; }
   void setChildrenTakePointer(bool on) { childrenTakePointer_ = on; }
-
-  LineLayer& lines() { return lines_; }
-  const LineLayer& lines() const { return lines_; }
 
   Component* component() const { return component_.get(); }
   template <class C>
@@ -464,7 +476,6 @@ class Clip : public Item {
   std::vector<Owned<Item>> children_;
   std::map<int, std::function<void()>> frameActions_;
   std::unique_ptr<Component> component_;
-  LineLayer lines_;
 };
 
 // The behaviour bound to one symbol. Made when a clip of the symbol is made and destroyed with it; its

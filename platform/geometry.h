@@ -62,7 +62,6 @@ struct Matrix {
     }
     return {x0, y0, x1 - x0, y1 - y0};
   }
-  static Matrix translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
 };
 
 // Colours are 0..1 per channel, straight (not premultiplied) alpha.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/utf8.h"
-
 namespace platform {
 
 Runtime::Runtime(std::shared_ptr<const Library> library, const ComponentRegistry& registry, Audio& audio,
@@ -141,9 +139,8 @@ bool Runtime::hasEachFrame(HandlerKey key) const {
 
 Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function<void()> tick) {
   TimerId id = nextTimer_++;
-  HandlerKey key;
-  key.id[0] = id;
-  Listeners::Ref timer = listeners_.attach(ListenerKind::Timer, owner, nullptr, key, std::move(tick));
+  Listeners::Ref timer =
+      listeners_.attach(ListenerKind::Timer, owner, nullptr, taggedKey(nullptr, id), std::move(tick));
   if (!timer) return id;
   timer->periodMs = std::max(periodMs, 1.0);
   timer->dueMs = nowMs() + timer->periodMs;
@@ -151,15 +148,11 @@ Runtime::TimerId Runtime::startTimer(Item& owner, double periodMs, std::function
 }
 
 void Runtime::stopTimer(TimerId id) {
-  HandlerKey key;
-  key.id[0] = id;
-  listeners_.detach(ListenerKind::Timer, nullptr, key);
+  listeners_.detach(ListenerKind::Timer, nullptr, taggedKey(nullptr, id));
 }
 
 bool Runtime::timerRunning(TimerId id) const {
-  HandlerKey key;
-  key.id[0] = id;
-  return listeners_.has(nullptr, ListenerKind::Timer, key);
+  return listeners_.has(nullptr, ListenerKind::Timer, taggedKey(nullptr, id));
 }
 
 std::size_t Runtime::timerCount() const {
@@ -274,7 +267,8 @@ void Runtime::pointerDown(Point stage) {
   pressed_ = target ? target->weak<Item>() : Weak<Item>();
   auto* field = target && target->kind() == Item::Kind::Text ? static_cast<TextItem*>(target) : nullptr;
   if (field && canHoldFocus(*field)) {
-    focusAt(field, stage);
+    setFocus(field);
+    if (focus_.get() == field) field->placeCaretAt(stage);
   } else {
     setFocus(nullptr);
   }
@@ -378,7 +372,7 @@ void Runtime::setFocus(TextItem* field) {
   TextItem* old = focus_.get();
   if (next == old) return;
   focus_ = next ? next->weak<TextItem>() : Weak<TextItem>();
-  if (next) keepCaretVisible(*next);
+  if (next) next->scrollToCaret();
   if (old) runFocus(*old, FocusEvent::Out);
   // A focus-out handler may have moved the focus on already.
   if (next && focus_.get() == next) runFocus(*next, FocusEvent::In);
@@ -398,99 +392,6 @@ void Runtime::checkFocus() {
   } else if (!canHoldFocus(*field)) {
     setFocus(nullptr);
   }
-}
-
-namespace {
-
-using utf8::byteOfCharacter;
-using utf8::continuationByte;
-
-std::size_t charactersBefore(const std::string& text, std::size_t byte) {
-  return utf8::characterCount(std::string_view(text).substr(0, byte));
-}
-
-// Where the text of a single-line field starts in its box, as it is drawn.
-double textStart(const TextItem& field, double textWidth) {
-  const TextDef& def = field.def();
-  if (field.scrollX() > 0) return kTextGutter - field.scrollX();
-  switch (def.align) {
-    case TextDef::Align::Center:
-      return (def.w - textWidth) / 2;
-    case TextDef::Align::Right:
-      return def.w - kTextGutter - textWidth;
-    case TextDef::Align::Left:
-      break;
-  }
-  return kTextGutter;
-}
-
-// Well-formed UTF-8 of printable characters only: a field is one line, and malformed bytes from a
-// device or a paste must not reach the text.
-std::string printable(std::string_view in) {
-  std::string out;
-  for (std::size_t i = 0; i < in.size();) {
-    auto c = static_cast<unsigned char>(in[i]);
-    std::size_t n = c < 0x80             ? 1
-                    : (c & 0xE0) == 0xC0 ? 2
-                    : (c & 0xF0) == 0xE0 ? 3
-                    : (c & 0xF8) == 0xF0 ? 4
-                                         : 0;
-    bool ok = n > 0 && i + n <= in.size();
-    std::uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; ok && k < n; ++k) {
-      auto cc = static_cast<unsigned char>(in[i + k]);
-      ok = (cc & 0xC0) == 0x80;
-      cp = cp << 6 | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are malformed too.
-    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    ok = ok && cp >= kLeast[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-    if (!ok) {
-      ++i;
-      continue;
-    }
-    if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) out.append(in.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
-}  // namespace
-
-void Runtime::keepCaretVisible(TextItem& field) {
-  const TextDef& def = field.def();
-  if (def.multiline) {
-    field.scrollX_ = 0;
-    return;
-  }
-  std::vector<double> stops = metrics_->caretStops(def, field.text());
-  double inner = std::max(def.w - 2 * kTextGutter, 1.0);
-  double caret = stops[std::min(charactersBefore(field.text(), field.caret()), stops.size() - 1)];
-  double scroll = field.scrollX_;
-  if (caret - scroll > inner) scroll = caret - inner;
-  if (caret < scroll) scroll = caret;
-  scroll = std::clamp(scroll, 0.0, std::max(0.0, stops.back() - inner));
-  field.scrollX_ = scroll;
-}
-
-void Runtime::moveCaret(TextItem& field, std::size_t byteOffset) {
-  field.setCaret(byteOffset);
-  keepCaretVisible(field);
-  // Moving the caret changes what is drawn, though not the text.
-  field.changed();
-}
-
-void Runtime::focusAt(TextItem* field, Point stage) {
-  setFocus(field);
-  if (focus_.get() != field) return;
-  const std::string& text = field->text();
-  std::vector<double> stops = metrics_->caretStops(field->def(), text);
-  double x = field->stageToLocal(stage).x - textStart(*field, stops.back());
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < stops.size(); ++i) {
-    if (std::abs(stops[i] - x) < std::abs(stops[best] - x)) best = i;
-  }
-  moveCaret(*field, byteOfCharacter(text, best));
 }
 
 TextItem* Runtime::nextField(const TextItem* from) const {
@@ -519,8 +420,7 @@ TextItem* Runtime::nextField(const TextItem* from) const {
 void Runtime::textInput(std::string_view utf8) {
   DispatchScope scope(*this);
   TextItem* field = focus_.get();
-  if (!field || !canHoldFocus(*field)) return;
-  if (field->insertAtCaret(printable(utf8)) > 0) keepCaretVisible(*field);
+  if (field && canHoldFocus(*field)) field->type(utf8);
 }
 
 void Runtime::keyDown(Key key) {
@@ -530,53 +430,7 @@ void Runtime::keyDown(Key key) {
     return;
   }
   TextItem* field = focus_.get();
-  if (!field || !canHoldFocus(*field)) return;
-  const std::string& text = field->text();
-  std::size_t caret = field->caret();
-  auto before = [&] {
-    std::size_t i = caret;
-    while (i > 0 && continuationByte(text[--i])) {
-    }
-    return i;
-  };
-  auto after = [&] {
-    std::size_t i = std::min(caret + 1, text.size());
-    while (i < text.size() && continuationByte(text[i]))
-      ++i;
-    return i;
-  };
-  switch (key) {
-    case Key::Backspace:
-      if (caret > 0) {
-        std::size_t from = before();
-        field->text_.erase(from, caret - from);
-        moveCaret(*field, from);
-      }
-      break;
-    case Key::Delete:
-      if (caret < text.size()) {
-        field->text_.erase(caret, after() - caret);
-        moveCaret(*field, caret);
-      }
-      break;
-    case Key::Left:
-      moveCaret(*field, before());
-      break;
-    case Key::Right:
-      moveCaret(*field, after());
-      break;
-    case Key::Home:
-      moveCaret(*field, 0);
-      break;
-    case Key::End:
-      moveCaret(*field, text.size());
-      break;
-    case Key::Tab:
-    case Key::Enter:
-    case Key::Other:
-      // A field is one line: Enter adds nothing.
-      break;
-  }
+  if (field && canHoldFocus(*field)) field->pressKey(key);
 }
 
 // ------------------------------------------------------------------------------------------ Lifetime

@@ -18,9 +18,6 @@
 
 namespace platform {
 
-// The keys a text field answers to; every other key is Other and does nothing.
-enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Other };
-
 // Owns the display tree and runs everything on one thread: display ticks (timelines, per-frame ticks,
 // tweens, timers) and pointer events, in turn. Time is the number of ticks times the frame duration, so
 // a test that steps the ticks by hand is deterministic.
@@ -72,8 +69,6 @@ class Runtime {
   // The window lost the keyboard focus: a press whose release will never come here gets it now, at the
   // last pointer position.
   void windowFocusLost();
-  // Whether the pointer button is down as far as the runtime knows.
-  bool buttonDown() const { return buttonDown_; }
 
   // Called when the pointer button is released anywhere on the screen, also outside the stage or the
   // window; the listener dies with `owner`.
@@ -143,14 +138,10 @@ class Runtime {
   void runPointer(Item& item, const PointerInfo& info);
   void runFocus(TextItem& field, FocusEvent type);
   void releaseEverywhere(Item* target);
-  void endDrag();
   void moveDragged();
   // Takes the focus away from a field that can no longer hold it (gone, hidden, locked, off the stage).
   void checkFocus();
   bool canHoldFocus(const TextItem& field) const;
-  void focusAt(TextItem* field, Point stage);
-  void keepCaretVisible(TextItem& field);
-  void moveCaret(TextItem& field, std::size_t byteOffset);
   TextItem* nextField(const TextItem* from) const;
   void runTimers();
   void flushGraveyard();

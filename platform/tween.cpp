@@ -10,16 +10,6 @@ double linear(double t, double b, double c, double d) {
   return c * t / d + b;
 }
 
-double easeInQuad(double t, double b, double c, double d) {
-  t /= d;
-  return c * t * t + b;
-}
-
-double easeOutQuad(double t, double b, double c, double d) {
-  t /= d;
-  return -c * t * (t - 2) + b;
-}
-
 double easeOutElastic(double t, double b, double c, double d) {
   if (t <= 0) return b;
   t /= d;
@@ -28,17 +18,6 @@ double easeOutElastic(double t, double b, double c, double d) {
   double a = c;
   double s = p / 4;
   return a * std::pow(2, -10 * t) * std::sin((t * d - s) * (2 * std::numbers::pi) / p) + c + b;
-}
-
-Easing easingByName(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char ch) { return std::tolower(ch); });
-  if (lower == "easeoutelastic") return easeOutElastic;
-  if (lower == "easein") return easeInQuad;
-  if (lower == "easeout") return easeOutQuad;
-  if (lower == "linear") return linear;
-  return nullptr;
 }
 
 double tweenValue(const Item& item, TweenProperty property) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -10,14 +9,10 @@ namespace platform {
 // An easing curve in the form of the classic easing equations: time t of duration d, from b by c.
 using Easing = double (*)(double t, double b, double c, double d);
 
+// Even steps; what a tween without a curve of its own moves by.
 double linear(double t, double b, double c, double d);
-double easeInQuad(double t, double b, double c, double d);
-double easeOutQuad(double t, double b, double c, double d);
 // Passes the target, swings back and settles in decaying oscillations (amplitude c, period 0.3 d).
 double easeOutElastic(double t, double b, double c, double d);
-// By the names the artwork's scripts used: "easeoutelastic", "easeIN" (a quadratic ease-in), "linear",
-// "easeout"; null for an unknown name.
-Easing easingByName(std::string_view name);
 
 enum class TweenProperty { X, Y, ScaleX, ScaleY, Alpha, Rotation };
 

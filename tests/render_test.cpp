@@ -278,12 +278,14 @@ Scene nestedScene() {
             {shape(box(ShapeDef::Kind::Rect, -30, -30, 60, 60, rgb(0xe06040))),
              shape(box(ShapeDef::Kind::Ellipse, -15, -15, 30, 30, rgb(0xffffff)))});
   return {lib, [](platform::Headless& h) {
-            // Lines drawn by code lie beneath the clip's children.
-            platform::LineLayer& lines = static_cast<Clip&>(item(h, "outer")).lines();
-            lines.lineStyle(4, rgb(0x108010));
-            lines.moveTo({-70, -40});
-            lines.lineTo({70, 40});
-            lines.lineTo({70, -40});
+            // A layer of lines drawn by code, beneath the clip's other children.
+            auto& outer = static_cast<Clip&>(item(h, "outer"));
+            auto& lines =
+                static_cast<platform::DrawingItem&>(outer.insertChild(h.runtime().makeDrawing(), 0));
+            lines.lineStyle(4, 0x108010, 1);
+            lines.moveTo(-70, -40);
+            lines.lineTo(70, 40);
+            lines.lineTo(70, -40);
           }};
 }
 

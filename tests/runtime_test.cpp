@@ -151,6 +151,28 @@ TEST_F(RuntimeTest, ChildrenAddedByCodeStayAcrossFrames) {
   EXPECT_NE(root().childByName("extra"), nullptr);
 }
 
+// A handle to an item that a clip holds already is a second owner: adding it anywhere is refused, and
+// the tree stays as it was (the item is neither moved nor destroyed).
+TEST_F(RuntimeTest, AddingAnItemThatHasAParentIsRefused) {
+  add(symbol("Leaf", 1, {box(0, 0, 10, 10)}));
+  add(symbol("Root", 1, {clipItem("a", "Leaf", 1, 1), clipItem("holder", "Leaf", 1, 1)}));
+  Headless& h = boot("Root");
+  Item* a = root().childByName("a");
+  Clip* holder = root().clipByName("holder");
+  ASSERT_TRUE(a && holder);
+  std::size_t held = holder->childCount();
+  EXPECT_EQ(&holder->addChild(Owned<Item>(a)), a);
+  EXPECT_EQ(&holder->insertChild(Owned<Item>(a), 0), a);
+  EXPECT_EQ(&root().insertChild(Owned<Item>(a), 1), a) << "not even within its own clip";
+  EXPECT_TRUE(h.traced("\"Root/a\" already has a parent; not added to \"Root/holder\""));
+  EXPECT_EQ(a->parent(), &root());
+  EXPECT_EQ(root().depthOf(*a), 0u);
+  EXPECT_EQ(holder->childCount(), held);
+  EXPECT_EQ(root().childCount(), 2u);
+  h.step();
+  EXPECT_EQ(root().childByName("a"), a) << "still alive and in its place";
+}
+
 TEST_F(RuntimeTest, KeysGoOnPlacingWhatCodeHasNotSet) {
   add(symbol("Leaf", 1, {box(0, 0, 10, 10)}));
   Placement scaled = clipItem("scaled", "Leaf", 1, 2, 10, 10);
@@ -306,9 +328,6 @@ TEST(Easing, ElasticOvershootsAndSettles) {
     peak = std::max(peak, easeOutElastic(t, 1, 0.1, 1000));
   EXPECT_GT(peak, 1.1) << "passes the target";
   EXPECT_NEAR(easeOutElastic(900, 1, 0.1, 1000), 1.1, 0.002) << "settles";
-  EXPECT_EQ(easingByName("easeoutelastic"), &easeOutElastic);
-  EXPECT_EQ(easingByName("easeIN"), &easeInQuad);
-  EXPECT_EQ(easingByName("bounce"), nullptr);
 }
 
 TEST_F(RuntimeTest, NewTweenTakesOverFromTheValueReached) {

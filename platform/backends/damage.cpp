@@ -68,7 +68,7 @@ Rect drawnBounds(const Item& leaf, const Matrix& m, const PictureSize& pictureSi
       return m.mapRect({0, 0, w, h});
     }
     case Item::Kind::Clip:
-      return m.mapRect(static_cast<const Clip&>(leaf).lines().bounds());
+      break;  // never a leaf: a clip draws through its children
     case Item::Kind::Drawing:
       return m.mapRect(static_cast<const DrawingItem&>(leaf).lines().bounds());
   }
@@ -114,18 +114,13 @@ std::uint64_t lookOf(const Item& leaf, const Matrix& m, const ColorAdjust& t) {
       h.add(static_cast<std::uint64_t>(text.runtime().focus() == &text));
       break;
     }
-    case Item::Kind::Clip:
-      for (const LineLayer::Segment& s : static_cast<const Clip&>(leaf).lines().segments()) {
-        h.add(s.from.x), h.add(s.from.y), h.add(s.to.x), h.add(s.to.y);
-        h.add(s.style.thickness), h.add(s.style.color);
-      }
-      break;
     case Item::Kind::Drawing:
       h.add(static_cast<const DrawingItem&>(leaf).version());
       break;
     case Item::Kind::Shape:
     case Item::Kind::Picture:
-      break;  // their definitions never change
+    case Item::Kind::Clip:
+      break;  // their definitions never change, and a clip is never a leaf
   }
   return h.value();
 }

@@ -37,9 +37,9 @@ using PictureSize = std::function<Point(const PictureDef&)>;
 bool usableMatrix(const Matrix& m);
 
 // Walks a display tree in drawing order and calls `leaf(item, matrix, color)` for everything that draws
-// (shapes, texts, pictures, and each clip's lines before its children), with its matrix to the surface
-// and its colour transform. Drawing, the search for what covers the stage and the damage all go this
-// way, so that they see the same things.
+// (shapes, texts, pictures and layers of lines; a clip draws only through its children), with its matrix to
+// the surface and its colour transform. Drawing, the search for what covers the stage and the damage all go
+// this way, so that they see the same things.
 template <class Leaf>
 void forEachDrawn(const Item& item, const Matrix& parent, const ColorAdjust& parentColor, Leaf& leaf) {
   if (!item.visible()) return;
@@ -55,7 +55,6 @@ void forEachDrawn(const Item& item, const Matrix& parent, const ColorAdjust& par
     return;
   }
   const auto& clip = static_cast<const Clip&>(item);
-  if (!clip.lines().segments().empty()) leaf(item, m, t);
   for (std::size_t i = 0; i < clip.childCount(); ++i)
     forEachDrawn(*clip.childAt(i), m, t, leaf);
 }

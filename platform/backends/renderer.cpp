@@ -587,8 +587,7 @@ struct CairoRenderer::Impl {
           drawPicture(static_cast<const PictureItem&>(item), m, t);
           break;
         case Item::Kind::Clip:
-          drawLines(static_cast<const Clip&>(item).lines(), m, t);
-          break;
+          break;  // never a leaf: a clip draws through its children
         case Item::Kind::Drawing:
           drawLines(static_cast<const DrawingItem&>(item).lines(), m, t);
           break;
@@ -728,10 +727,6 @@ std::vector<double> CairoRenderer::caretStops(const TextDef& def, std::string_vi
 
 std::size_t CairoRenderer::cachedLayouts() const {
   return impl_->layouts.size();
-}
-
-std::size_t CairoRenderer::cachedPictures() const {
-  return impl_->pictures.size();
 }
 
 bool renderToPng(const Runtime& runtime, int width, int height, const std::string& path, std::string* error,

@@ -63,7 +63,6 @@ class CairoRenderer : public TextMetrics {
   std::vector<double> caretStops(const TextDef& def, std::string_view text) const override;
 
   std::size_t cachedLayouts() const;
-  std::size_t cachedPictures() const;
 
  private:
   void drawOnly(const Runtime& runtime, cairo_t* cr, int width, int height, const Region* only);
