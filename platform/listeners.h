@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display_tree.h"
 
 namespace platform {
 

@@ -10,7 +10,8 @@
 
 #include "platform/artwork.h"
 #include "platform/audio.h"
-#include "platform/display.h"
+#include "platform/component.h"
+#include "platform/display_tree.h"
 #include "platform/host.h"
 #include "platform/listeners.h"
 #include "platform/text_metrics.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/display_tree.h"
 #include "platform/runtime.h"
 #include "platform/text_metrics.h"
 #include "platform/utf8.h"

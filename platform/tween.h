@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display_tree.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display_tree.h"
 #include "platform/geometry.h"
 #include "platform/runtime.h"
 

@@ -1,11 +1,11 @@
-#include "platform/display.h"
+#include "platform/display_tree.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "platform/component.h"
 #include "platform/runtime.h"
-#include "platform/utf8.h"
 
 namespace platform {
 
@@ -621,24 +621,6 @@ Item* Clip::targetAt(Point local, bool& hit) const {
     return target;
   }
   return nullptr;
-}
-
-// ------------------------------------------------------------------------------------------ Registry
-
-void ComponentRegistry::bind(std::string symbol, Factory factory) {
-  factories_[std::move(symbol)] = std::move(factory);
-}
-
-const ComponentRegistry::Factory* ComponentRegistry::find(std::string_view symbol) const {
-  auto it = factories_.find(symbol);
-  return it == factories_.end() ? nullptr : &it->second;
-}
-
-std::vector<std::string> ComponentRegistry::symbols() const {
-  std::vector<std::string> out;
-  for (const auto& [name, f] : factories_)
-    out.push_back(name);
-  return out;
 }
 
 }  // namespace platform
