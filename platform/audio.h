@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/trace.h"
+
 namespace platform {
 
 // What a backend keeps of one sound object: the file it reads and, for a real device, the decoded
@@ -54,10 +56,6 @@ class AudioBackend {
   virtual void stopAll() = 0;
 };
 
-// Where one-line debug traces go (stderr in the program, a vector in tests).
-using TraceSink = std::function<void(const std::string&)>;
-TraceSink stderrTrace();
-
 // The sound interface of the components. Paths are relative to the content folder, "/" separated, and
 // used with their letters as written. Every request is traced on one line.
 class Audio {
@@ -83,45 +81,6 @@ class Audio {
   std::string contentRoot_;
   TraceSink trace_;
   std::uint64_t nextChannel_ = 1;
-};
-
-// A backend for tests: plays nothing and records every request. "Heard" are the instances started and
-// not yet stopped, since recorded sounds never end by themselves.
-class RecordingAudioBackend : public AudioBackend {
- public:
-  enum class Kind { Play, Stop, StopAll };
-  struct Entry {
-    Kind kind;
-    std::string path;  // as the component asked for it (relative), for Play
-    std::uint64_t channel = 0;
-  };
-
-  std::shared_ptr<SoundData> open(const std::string& path, std::string& error) override;
-  void play(const std::shared_ptr<SoundData>& data, std::uint64_t channel) override;
-  void stop(std::uint64_t channel) override;
-  void stopAll() override;
-
-  const std::vector<Entry>& log() const { return log_; }
-  void clearLog() { log_.clear(); }
-  // Relative paths of every Play in the log, in order.
-  std::vector<std::string> played() const;
-  // Relative paths of the instances still sounding, in the order they started.
-  std::vector<std::string> heard() const;
-  // Strips this prefix (the content folder) from recorded paths.
-  void setContentRoot(std::string root) { root_ = std::move(root); }
-  // When set, open() fails for files that do not exist, as a real device would.
-  void setCheckFiles(bool check) { checkFiles_ = check; }
-
- private:
-  std::string relative(const std::string& path) const;
-  struct Voice {
-    std::uint64_t channel;
-    std::string path;
-  };
-  std::vector<Entry> log_;
-  std::vector<Voice> voices_;
-  std::string root_;
-  bool checkFiles_ = false;
 };
 
 }  // namespace platform

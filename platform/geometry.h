@@ -120,4 +120,29 @@ struct ColorAdjust {
   }
 };
 
+// Where the stage stands in a surface: scaled to fit with its proportions kept and centred; what is
+// left over on two sides are the bars. Offsets are whole pixels so that the stage's edges are sharp.
+struct StageFit {
+  double scale = 1;
+  double offsetX = 0, offsetY = 0;
+  double width = 0, height = 0;  // the stage's size in surface pixels
+
+  static StageFit of(double stageWidth, double stageHeight, int surfaceWidth, int surfaceHeight) {
+    StageFit fit;
+    if (stageWidth <= 0 || stageHeight <= 0 || surfaceWidth <= 0 || surfaceHeight <= 0) return fit;
+    fit.scale = std::min(surfaceWidth / stageWidth, surfaceHeight / stageHeight);
+    fit.width = stageWidth * fit.scale;
+    fit.height = stageHeight * fit.scale;
+    fit.offsetX = std::floor((surfaceWidth - fit.width) / 2);
+    fit.offsetY = std::floor((surfaceHeight - fit.height) / 2);
+    return fit;
+  }
+  Point toStage(Point surface) const {
+    return {(surface.x - offsetX) / scale, (surface.y - offsetY) / scale};
+  }
+  Point toSurface(Point stage) const { return {stage.x * scale + offsetX, stage.y * scale + offsetY}; }
+  // Stage coordinates to surface pixels.
+  Matrix matrix() const { return {scale, 0, 0, scale, offsetX, offsetY}; }
+};
+
 }  // namespace platform

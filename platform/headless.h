@@ -8,6 +8,7 @@
 
 #include "platform/audio.h"
 #include "platform/host.h"
+#include "platform/recorders.h"
 #include "platform/runtime.h"
 
 namespace platform {

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -22,22 +21,6 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 }
 
 }  // namespace
-
-std::string forTrace(std::string_view text, std::size_t max) {
-  std::string out;
-  std::size_t shown = std::min(text.size(), max);
-  for (unsigned char c : text.substr(0, shown)) {
-    if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " characters)";
-  return out;
-}
 
 bool isWebAddress(const std::string& address) {
   std::size_t schemeEnd;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/recorders.h"
 #include "platform/backends/sdl_audio.h"
 
 namespace {

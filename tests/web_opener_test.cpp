@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/web_opener.h"
 #include "platform/host.h"
 
 namespace {

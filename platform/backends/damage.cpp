@@ -5,8 +5,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/backends/renderer.h"
-
 namespace platform {
 
 PixelRect PixelRect::united(const PixelRect& o) const {

@@ -31,17 +31,6 @@ PangoContext* newTextContext() {
   return context;
 }
 
-StageFit StageFit::of(double stageWidth, double stageHeight, int surfaceWidth, int surfaceHeight) {
-  StageFit fit;
-  if (stageWidth <= 0 || stageHeight <= 0 || surfaceWidth <= 0 || surfaceHeight <= 0) return fit;
-  fit.scale = std::min(surfaceWidth / stageWidth, surfaceHeight / stageHeight);
-  fit.width = stageWidth * fit.scale;
-  fit.height = stageHeight * fit.scale;
-  fit.offsetX = std::floor((surfaceWidth - fit.width) / 2);
-  fit.offsetY = std::floor((surfaceHeight - fit.height) / 2);
-  return fit;
-}
-
 namespace {
 
 constexpr double kGutter = kTextGutter;

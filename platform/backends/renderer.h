@@ -20,22 +20,6 @@ namespace platform {
 // The text context of every drawing of the book (owned by the caller: g_object_unref).
 PangoContext* newTextContext();
 
-// Where the stage stands in a surface: scaled to fit with its proportions kept and centred; what is
-// left over on two sides are the bars. Offsets are whole pixels so that the stage's edges are sharp.
-struct StageFit {
-  double scale = 1;
-  double offsetX = 0, offsetY = 0;
-  double width = 0, height = 0;  // the stage's size in surface pixels
-
-  static StageFit of(double stageWidth, double stageHeight, int surfaceWidth, int surfaceHeight);
-  Point toStage(Point surface) const {
-    return {(surface.x - offsetX) / scale, (surface.y - offsetY) / scale};
-  }
-  Point toSurface(Point stage) const { return {stage.x * scale + offsetX, stage.y * scale + offsetY}; }
-  // Stage coordinates to surface pixels.
-  Matrix matrix() const { return {scale, 0, 0, scale, offsetX, offsetY}; }
-};
-
 // Draws a runtime's display tree with cairo, pango and librsvg, the whole of it or the damaged part.
 // Keeps what is costly to make between frames: text layouts per text item (until its text or box
 // changes, or the item is gone) and pictures per file (a file that cannot be read is traced once and

@@ -6,6 +6,7 @@
 
 #include "platform/audio.h"
 #include "platform/backends/renderer.h"
+#include "platform/backends/web_opener.h"
 #include "platform/host.h"
 #include "platform/runtime.h"
 

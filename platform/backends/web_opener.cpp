@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/host.h"
+#include "platform/backends/web_opener.h"
 
 extern char** environ;
 
