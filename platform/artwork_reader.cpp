@@ -216,7 +216,7 @@ class Reader {
       if (i < lo || i > hi) fail(field, "is out of range");
       return static_cast<int>(i);
     }
-    // Tools that write every number as a float are met half way: 2.0 is a whole number.
+    // A file that writes every number with a fraction is met half way: 2.0 is a whole number.
     double d = number(v, field);
     if (d != std::floor(d)) fail(field, "must be a whole number, not " + v.dump());
     if (d < lo || d > hi) fail(field, "is out of range");

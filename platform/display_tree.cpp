@@ -10,7 +10,7 @@
 namespace platform {
 
 void ItemDeleter::operator()(Item* item) const {
-  if (item) item->runtime().dispose(item);
+  if (item) item->runtime().discard(item);
 }
 
 // ---------------------------------------------------------------------------------------------- Item
@@ -129,8 +129,8 @@ bool Item::overlaps(const Item& other) const {
 void Item::tint(unsigned rgb, TintAlpha mode) {
   ColorAdjust t = ColorAdjust::tint(Color::fromRgb(rgb));
   if (mode == TintAlpha::Keep) {
-    t.alphaMultiplier = color_.alphaMultiplier;
-    t.alphaOffset = color_.alphaOffset;
+    t.alphaScale = color_.alphaScale;
+    t.alphaAdd = color_.alphaAdd;
   }
   color_ = t;
 }
@@ -248,7 +248,7 @@ PictureItem::PictureItem(Runtime& runtime, PictureDef picture)
     : Item(runtime, Kind::Picture), picture_(std::move(picture)) {}
 
 // FIXME: a picture written without its size is drawn at its own size but measures and hits as 0 x 0 here,
-// since the runtime does not open picture files; the artwork format asks converters to write the size.
+// since the runtime does not open picture files; an artwork file should give every picture its size.
 Rect PictureItem::localBounds() const {
   return {0, 0, picture_.w, picture_.h};
 }

@@ -191,8 +191,8 @@ class Item {
   unsigned codePlaced_ = 0;
   int placementIndex_ = -1;
   int keyIndex_ = -1;
-  // Waits in the runtime to be destroyed at the end of the dispatch.
-  bool disposed_ = false;
+  // Discarded: waits in the runtime to be destroyed at the end of the dispatch.
+  bool discarded_ = false;
   std::shared_ptr<Item*> alive_;
 };
 

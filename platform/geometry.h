@@ -74,49 +74,50 @@ struct Color {
   }
 };
 
-// Multipliers and offsets per channel; offsets are on the 0..255 scale of the artwork tools.
+// The colour tint and brightness of an item: per channel, the value is scaled, then the addition is
+// added. Additions count in steps of a colour byte (0..255), as 0xRRGGBB colours do.
 struct ColorAdjust {
-  double redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
-  double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
+  double redScale = 1, greenScale = 1, blueScale = 1, alphaScale = 1;
+  double redAdd = 0, greenAdd = 0, blueAdd = 0, alphaAdd = 0;
 
   friend bool operator==(const ColorAdjust&, const ColorAdjust&) = default;
   bool isIdentity() const { return *this == ColorAdjust{}; }
 
-  // Brightness -1..1: darker values scale the colour channels towards black (-0.3 multiplies each by
-  // 0.7, no offsets); lighter ones mix towards white through the offsets. Alpha is left alone.
+  // Brightness -1..1: darker values scale the colour channels towards black (-0.3 scales each by 0.7,
+  // nothing added); lighter ones mix towards white through the additions. Alpha is left alone.
   static ColorAdjust brightness(double value) {
     value = std::clamp(value, -1.0, 1.0);
     ColorAdjust t;
     double m = 1 - std::abs(value);
-    t.redMultiplier = t.greenMultiplier = t.blueMultiplier = m;
+    t.redScale = t.greenScale = t.blueScale = m;
     double off = value > 0 ? value * 255 : 0;
-    t.redOffset = t.greenOffset = t.blueOffset = off;
+    t.redAdd = t.greenAdd = t.blueAdd = off;
     return t;
   }
   // A flat tint: every colour channel becomes `c`, alpha kept.
   static ColorAdjust tint(const Color& c) {
     ColorAdjust t;
-    t.redMultiplier = t.greenMultiplier = t.blueMultiplier = 0;
-    t.redOffset = c.r * 255, t.greenOffset = c.g * 255, t.blueOffset = c.b * 255;
+    t.redScale = t.greenScale = t.blueScale = 0;
+    t.redAdd = c.r * 255, t.greenAdd = c.g * 255, t.blueAdd = c.b * 255;
     return t;
   }
   // The transform of a child drawn inside a parent with this transform.
   ColorAdjust concat(const ColorAdjust& inner) const {
     ColorAdjust t;
-    t.redMultiplier = redMultiplier * inner.redMultiplier;
-    t.greenMultiplier = greenMultiplier * inner.greenMultiplier;
-    t.blueMultiplier = blueMultiplier * inner.blueMultiplier;
-    t.alphaMultiplier = alphaMultiplier * inner.alphaMultiplier;
-    t.redOffset = redMultiplier * inner.redOffset + redOffset;
-    t.greenOffset = greenMultiplier * inner.greenOffset + greenOffset;
-    t.blueOffset = blueMultiplier * inner.blueOffset + blueOffset;
-    t.alphaOffset = alphaMultiplier * inner.alphaOffset + alphaOffset;
+    t.redScale = redScale * inner.redScale;
+    t.greenScale = greenScale * inner.greenScale;
+    t.blueScale = blueScale * inner.blueScale;
+    t.alphaScale = alphaScale * inner.alphaScale;
+    t.redAdd = redScale * inner.redAdd + redAdd;
+    t.greenAdd = greenScale * inner.greenAdd + greenAdd;
+    t.blueAdd = blueScale * inner.blueAdd + blueAdd;
+    t.alphaAdd = alphaScale * inner.alphaAdd + alphaAdd;
     return t;
   }
   Color apply(const Color& c) const {
     auto ch = [](double v, double m, double o) { return std::clamp(v * m + o / 255.0, 0.0, 1.0); };
-    return {ch(c.r, redMultiplier, redOffset), ch(c.g, greenMultiplier, greenOffset),
-            ch(c.b, blueMultiplier, blueOffset), ch(c.a, alphaMultiplier, alphaOffset)};
+    return {ch(c.r, redScale, redAdd), ch(c.g, greenScale, greenAdd), ch(c.b, blueScale, blueAdd),
+            ch(c.a, alphaScale, alphaAdd)};
   }
 };
 

@@ -10,10 +10,10 @@ bool Listeners::live(const Listener& l) {
   return !l.detached && l.item && (!l.ownedApart || l.owner);
 }
 
-Listeners::Ref Listeners::attach(ListenerKind channel, Item& item, Item* owner, HandlerKey key, Callback fn) {
-  if (has(global(channel) ? nullptr : &item, channel, key)) return nullptr;
+Listeners::Ref Listeners::attach(ListenerKind kind, Item& item, Item* owner, HandlerKey key, Callback fn) {
+  if (has(global(kind) ? nullptr : &item, kind, key)) return nullptr;
   auto l = std::make_shared<Listener>();
-  l->channel = channel;
+  l->kind = kind;
   l->key = key;
   l->item = item.weak<Item>();
   if (owner && owner != &item) {
@@ -25,18 +25,18 @@ Listeners::Ref Listeners::attach(ListenerKind channel, Item& item, Item* owner, 
   std::vector<Ref>& mine = byItem_[&item];
   std::erase_if(mine, [](const Ref& r) { return !live(*r); });
   mine.push_back(l);
-  if (global(channel)) {
-    std::vector<Ref>& list = globalList(channel);
+  if (global(kind)) {
+    std::vector<Ref>& list = globalList(kind);
     std::erase_if(list, [](const Ref& r) { return !live(*r); });
     list.push_back(l);
   }
   return l;
 }
 
-void Listeners::detach(ListenerKind channel, const Item* item, HandlerKey key) {
-  auto match = [&](const Ref& r) { return r->channel == channel && r->key == key; };
-  if (global(channel)) {
-    std::vector<Ref>& list = globalList(channel);
+void Listeners::detach(ListenerKind kind, const Item* item, HandlerKey key) {
+  auto match = [&](const Ref& r) { return r->kind == kind && r->key == key; };
+  if (global(kind)) {
+    std::vector<Ref>& list = globalList(kind);
     for (const Ref& r : list) {
       if (match(r)) r->detached = true;
     }
@@ -63,19 +63,19 @@ std::vector<Listeners::Ref> Listeners::spareBuffer() {
   return buffer;
 }
 
-Listeners::Snapshot Listeners::on(const Item& item, ListenerKind channel) {
+Listeners::Snapshot Listeners::on(const Item& item, ListenerKind kind) {
   std::vector<Ref> out = spareBuffer();
   if (auto found = byItem_.find(&item); found != byItem_.end()) {
     std::erase_if(found->second, [](const Ref& r) { return !live(*r); });
     for (const Ref& r : found->second) {
-      if (r->channel == channel) out.push_back(r);
+      if (r->kind == kind) out.push_back(r);
     }
   }
   return Snapshot(*this, std::move(out));
 }
 
-Listeners::Snapshot Listeners::of(ListenerKind channel) {
-  std::vector<Ref>& list = globalList(channel);
+Listeners::Snapshot Listeners::of(ListenerKind kind) {
+  std::vector<Ref>& list = globalList(kind);
   std::erase_if(list, [](const Ref& r) { return !live(*r); });
   std::vector<Ref> out = spareBuffer();
   out.assign(list.begin(), list.end());
@@ -94,24 +94,24 @@ bool Listeners::admit(const Listener& l) const {
   return true;
 }
 
-const std::vector<Listeners::Ref>* Listeners::listFor(const Item* item, ListenerKind channel) const {
-  if (global(channel)) return &globalList(channel);
+const std::vector<Listeners::Ref>* Listeners::listFor(const Item* item, ListenerKind kind) const {
+  if (global(kind)) return &globalList(kind);
   auto found = byItem_.find(item);
   return found == byItem_.end() ? nullptr : &found->second;
 }
 
-std::size_t Listeners::count(const Item* item, ListenerKind channel) const {
-  const std::vector<Ref>* list = listFor(item, channel);
+std::size_t Listeners::count(const Item* item, ListenerKind kind) const {
+  const std::vector<Ref>* list = listFor(item, kind);
   if (!list) return 0;
-  return static_cast<std::size_t>(std::count_if(
-      list->begin(), list->end(), [&](const Ref& r) { return r->channel == channel && live(*r); }));
+  return static_cast<std::size_t>(
+      std::count_if(list->begin(), list->end(), [&](const Ref& r) { return r->kind == kind && live(*r); }));
 }
 
-bool Listeners::has(const Item* item, ListenerKind channel, HandlerKey key) const {
-  const std::vector<Ref>* list = listFor(item, channel);
+bool Listeners::has(const Item* item, ListenerKind kind, HandlerKey key) const {
+  const std::vector<Ref>* list = listFor(item, kind);
   if (!list) return false;
   return std::any_of(list->begin(), list->end(),
-                     [&](const Ref& r) { return r->channel == channel && r->key == key && live(*r); });
+                     [&](const Ref& r) { return r->kind == kind && r->key == key && live(*r); });
 }
 
 void Listeners::itemGone(const Item& item) {

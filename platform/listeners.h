@@ -43,7 +43,7 @@ class Listeners {
  public:
   using Callback = std::variant<PointerHandler, FocusHandler, std::function<void()>>;
   struct Listener {
-    ListenerKind channel;
+    ListenerKind kind;
     HandlerKey key;
     Weak<Item> item;
     Weak<Item> owner;  // empty when the item is its owner
@@ -56,7 +56,7 @@ class Listeners {
   };
   using Ref = std::shared_ptr<Listener>;
 
-  // The listeners of one channel as they stood when it was taken, so that running them may attach and
+  // The listeners of one kind as they stood when it was taken, so that running them may attach and
   // detach. Its buffer goes back to the registry when it ends and serves the next one: a dispatch
   // allocates nothing once the deepest nesting of dispatches has been met.
   class Snapshot {
@@ -79,15 +79,15 @@ class Listeners {
   Listeners& operator=(const Listeners&) = delete;
 
   // Attaches a listener unless a live one with the same key waits already: on the same item and
-  // channel, or, for the runtime's own channels, on the same channel. Returns the listener or null.
-  Ref attach(ListenerKind channel, Item& item, Item* owner, HandlerKey key, Callback fn);
-  // Detaches the listener with this key; the runtime's channels take a null item.
-  void detach(ListenerKind channel, const Item* item, HandlerKey key);
+  // kind, or, for the runtime's own kinds, on the same kind. Returns the listener or null.
+  Ref attach(ListenerKind kind, Item& item, Item* owner, HandlerKey key, Callback fn);
+  // Detaches the listener with this key; the runtime's kinds take a null item.
+  void detach(ListenerKind kind, const Item* item, HandlerKey key);
 
-  // The listeners waiting on an item's channel, or on one of the runtime's channels, in the order they
-  // were attached.
-  Snapshot on(const Item& item, ListenerKind channel);
-  Snapshot of(ListenerKind channel);
+  // The listeners of one kind waiting on an item, or of one of the runtime's own kinds, in the order
+  // they were attached.
+  Snapshot on(const Item& item, ListenerKind kind);
+  Snapshot of(ListenerKind kind);
   // Whether the listener may run in the present dispatch.
   bool runnable(const Listener& listener) const;
   // Whether it may run, told to the watch when it does: every run goes through here.
@@ -95,8 +95,8 @@ class Listeners {
   using Watch = std::function<void(const Item& item, const Item* owner)>;
   void watch(Watch w) { watch_ = std::move(w); }
   // Listeners that are attached and whose item and owner are alive.
-  std::size_t count(const Item* item, ListenerKind channel) const;
-  bool has(const Item* item, ListenerKind channel, HandlerKey key) const;
+  std::size_t count(const Item* item, ListenerKind kind) const;
+  bool has(const Item* item, ListenerKind kind, HandlerKey key) const;
 
   // The item is being destroyed: what is attached to it goes.
   void itemGone(const Item& item);
@@ -112,8 +112,9 @@ class Listeners {
   }
 
   std::vector<Ref> spareBuffer();
-  // The list that holds an item's channel, or one of the runtime's channels; null for none yet.
-  const std::vector<Ref>* listFor(const Item* item, ListenerKind channel) const;
+  // The list that holds the listeners of one kind on an item, or of one of the runtime's own kinds;
+  // null for none yet.
+  const std::vector<Ref>* listFor(const Item* item, ListenerKind kind) const;
 
   const Runtime& runtime_;
   Watch watch_;

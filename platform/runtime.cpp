@@ -19,7 +19,7 @@ Runtime::~Runtime() {
   focus_.reset();
   dragged_.reset();
   root_.reset();
-  flushGraveyard();
+  destroyDiscarded();
 }
 
 void Runtime::trace(const std::string& line) const {
@@ -363,7 +363,7 @@ bool Runtime::canHoldFocus(const TextItem& field) const {
     if (!i->visible()) return false;
     top = i;
   }
-  return top == root_.get() && !top->disposed_;
+  return top == root_.get() && !top->discarded_;
 }
 
 void Runtime::setFocus(TextItem* field) {
@@ -440,13 +440,13 @@ Runtime::DispatchScope::DispatchScope(Runtime& rt) : rt_(rt) {
 }
 
 Runtime::DispatchScope::~DispatchScope() {
-  if (--rt_.scopeDepth_ == 0) rt_.flushGraveyard();
+  if (--rt_.scopeDepth_ == 0) rt_.destroyDiscarded();
 }
 
-void Runtime::dispose(Item* item) {
+void Runtime::discard(Item* item) {
   if (scopeDepth_ > 0) {
-    item->disposed_ = true;
-    graveyard_.push_back(item);
+    item->discarded_ = true;
+    discardedItems_.push_back(item);
     if (focus_) checkFocus();
   } else {
     // Destroyed at once: a focused field in it is gone with its handlers, and nothing runs.
@@ -458,14 +458,14 @@ bool Runtime::discarded(const Item& item) const {
   const Item* top = &item;
   while (top->parent())
     top = top->parent();
-  return top->disposed_;
+  return top->discarded_;
 }
 
-void Runtime::flushGraveyard() {
+void Runtime::destroyDiscarded() {
   // Destroying an item outside any scope destroys its children at once.
-  while (!graveyard_.empty()) {
-    std::vector<Item*> batch = std::move(graveyard_);
-    graveyard_.clear();
+  while (!discardedItems_.empty()) {
+    std::vector<Item*> batch = std::move(discardedItems_);
+    discardedItems_.clear();
     for (Item* i : batch)
       delete i;
   }

@@ -122,7 +122,9 @@ class Runtime {
    private:
     Runtime& rt_;
   };
-  void dispose(Item* item);
+  // What the owning handle of an item does when it lets go: outside a dispatch the item is destroyed at
+  // once; inside one it is discarded, and destroyed when the dispatch ends.
+  void discard(Item* item);
   // Whether the item, or the clip it hangs in, waits to be destroyed at the end of the dispatch.
   bool discarded(const Item& item) const;
   std::uint64_t nextItemId() { return ++itemIds_; }
@@ -145,7 +147,7 @@ class Runtime {
   bool canHoldFocus(const TextItem& field) const;
   TextItem* nextField(const TextItem* from) const;
   void runTimers();
-  void flushGraveyard();
+  void destroyDiscarded();
 
   std::shared_ptr<const Library> library_;
   const ComponentRegistry& registry_;
@@ -161,7 +163,7 @@ class Runtime {
   std::uint64_t itemIds_ = 0;
   std::uint64_t dispatchSerial_ = 0;
   int scopeDepth_ = 0;
-  std::vector<Item*> graveyard_;
+  std::vector<Item*> discardedItems_;
 
   Point pointer_;
   bool pointerInside_ = false;

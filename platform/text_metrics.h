@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Text stands this far inside its field's box, as in the artwork tools.
+// Text stands this far inside its field's box on every side, where it is drawn and where the caret
+// is measured.
 constexpr double kTextGutter = 2;
 
 // Where the caret can stand in a line of a text field's text. The window measures with its text engine

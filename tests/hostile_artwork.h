@@ -1,7 +1,7 @@
 #pragma once
 
-// Artwork that is valid in form but hostile in size: what a half-made export or a tool gone wrong can
-// leave beside the program. Shared by the loader tests and the program's start-up tests.
+// Artwork that is valid in form but hostile in size: what a half-written or runaway artwork file can
+// put beside the program. Shared by the loader tests and the program's start-up tests.
 
 #include <string>
 

@@ -120,14 +120,14 @@ class NavigationTest : public BookTest {
     EXPECT_FALSE(arrow->takesPointer());
     EXPECT_FALSE(arrow->childrenTakePointer());
     const platform::ColorAdjust& t = arrow->colorAdjust();
-    EXPECT_DOUBLE_EQ(t.redMultiplier, 0.7);
-    EXPECT_DOUBLE_EQ(t.greenMultiplier, 0.7);
-    EXPECT_DOUBLE_EQ(t.blueMultiplier, 0.7);
-    EXPECT_EQ(t.alphaMultiplier, 1);
-    EXPECT_EQ(t.redOffset, 0);
-    EXPECT_EQ(t.greenOffset, 0);
-    EXPECT_EQ(t.blueOffset, 0);
-    EXPECT_EQ(t.alphaOffset, 0);
+    EXPECT_DOUBLE_EQ(t.redScale, 0.7);
+    EXPECT_DOUBLE_EQ(t.greenScale, 0.7);
+    EXPECT_DOUBLE_EQ(t.blueScale, 0.7);
+    EXPECT_EQ(t.alphaScale, 1);
+    EXPECT_EQ(t.redAdd, 0);
+    EXPECT_EQ(t.greenAdd, 0);
+    EXPECT_EQ(t.blueAdd, 0);
+    EXPECT_EQ(t.alphaAdd, 0);
   }
   // The frames of the three section buttons of a pager.
   std::vector<int> sectionFrames(const std::string& pagerPath) {

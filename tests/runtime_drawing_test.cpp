@@ -116,13 +116,13 @@ TEST_F(DrawingTest, ZeroLengthLineAndClearDrawNothing) {
 TEST_F(DrawingTest, TintIsAFlatColourThatKeepsOrResetsTheTransparency) {
   Clip& sq = *headless_->clip("sq");
   ColorAdjust half;
-  half.alphaMultiplier = 0.5;
+  half.alphaScale = 0.5;
   sq.setColorAdjust(half);
   sq.tint(0x00ff00, TintAlpha::Keep);
   draw();
   EXPECT_TRUE(near(at(170, 70), {127, 255, 127, 255}, 3)) << "green at the half transparency it had";
   sq.tint(0xffffff, TintAlpha::Reset);
-  EXPECT_EQ(sq.colorAdjust().alphaMultiplier, 1);
+  EXPECT_EQ(sq.colorAdjust().alphaScale, 1);
   sq.tint(0x3366cc, TintAlpha::Reset);
   draw();
   EXPECT_TRUE(near(at(170, 70), {0x33, 0x66, 0xcc, 255}));

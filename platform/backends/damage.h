@@ -46,10 +46,10 @@ void forEachDrawn(const Item& item, const Matrix& parent, const ColorAdjust& par
   Matrix m = parent * item.matrix();
   if (!usableMatrix(m)) return;
   ColorAdjust own = item.colorAdjust();
-  own.alphaMultiplier *= item.alpha();
+  own.alphaScale *= item.alpha();
   ColorAdjust t = parentColor.concat(own);
-  // Nothing below can show: every descendant's alpha is this multiplier times its own plus this offset.
-  if (t.alphaMultiplier <= 0 && t.alphaOffset <= 0) return;
+  // Nothing below can show: every descendant's alpha is this scale times its own plus this addition.
+  if (t.alphaScale <= 0 && t.alphaAdd <= 0) return;
   if (item.kind() != Item::Kind::Clip) {
     leaf(item, m, t);
     return;

@@ -105,9 +105,9 @@ bool shapePath(cairo_t* cr, const ShapeDef& s) {
 
 // The colour channels scale alike and nothing is added: the premultiplied pixels scale by one factor.
 bool isDimming(const ColorAdjust& t) {
-  return t.redMultiplier == t.greenMultiplier && t.greenMultiplier == t.blueMultiplier &&
-         t.redMultiplier >= 0 && t.redMultiplier <= 1 && t.redOffset == 0 && t.greenOffset == 0 &&
-         t.blueOffset == 0 && t.alphaOffset == 0;
+  return t.redScale == t.greenScale && t.greenScale == t.blueScale &&
+         t.redScale >= 0 && t.redScale <= 1 && t.redAdd == 0 && t.greenAdd == 0 &&
+         t.blueAdd == 0 && t.alphaAdd == 0;
 }
 
 // A colour transform on premultiplied ARGB32 pixels, one by one.
@@ -125,10 +125,10 @@ void transformPixels(cairo_surface_t* surface, const ColorAdjust& t) {
       double a = p >> 24;
       double r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
       if (a > 0) r = r * 255 / a, g = g * 255 / a, b = b * 255 / a;
-      double na = channel(a, t.alphaMultiplier, t.alphaOffset);
-      double nr = channel(r, t.redMultiplier, t.redOffset) * na / 255;
-      double ng = channel(g, t.greenMultiplier, t.greenOffset) * na / 255;
-      double nb = channel(b, t.blueMultiplier, t.blueOffset) * na / 255;
+      double na = channel(a, t.alphaScale, t.alphaAdd);
+      double nr = channel(r, t.redScale, t.redAdd) * na / 255;
+      double ng = channel(g, t.greenScale, t.greenAdd) * na / 255;
+      double nb = channel(b, t.blueScale, t.blueAdd) * na / 255;
       auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(v)); };
       row[x] = byte(na) << 24 | byte(nr) << 16 | byte(ng) << 8 | byte(nb);
     }
@@ -421,9 +421,9 @@ struct CairoRenderer::Impl {
     if (w <= 0 || h <= 0) return;
     setMatrix(cr, m);
     ColorAdjust rest = t;
-    rest.alphaMultiplier = 1;
+    rest.alphaScale = 1;
     if (rest.isIdentity()) {
-      paintPicture(def.file, p, m, w, h, t.alphaMultiplier);
+      paintPicture(def.file, p, m, w, h, t.alphaScale);
       return;
     }
     // A transformed picture is drawn into a group no larger than the picture, changed there, then laid on.
@@ -435,10 +435,10 @@ struct CairoRenderer::Impl {
     if (isDimming(t)) {
       // Black laid atop with alpha 1-m scales every premultiplied channel by m and keeps alpha: exact.
       cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
-      cairo_set_source_rgba(cr, 0, 0, 0, 1 - t.redMultiplier);
+      cairo_set_source_rgba(cr, 0, 0, 0, 1 - t.redScale);
       cairo_paint(cr);
       cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, std::clamp(t.alphaMultiplier, 0.0, 1.0));
+      cairo_paint_with_alpha(cr, std::clamp(t.alphaScale, 0.0, 1.0));
     } else {
       cairo_pattern_t* group = cairo_pop_group(cr);
       cairo_surface_t* pixels = nullptr;
