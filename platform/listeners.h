@@ -38,7 +38,8 @@ constexpr ListenerKind kindOf(FocusEvent e) {
 // Every listener of the runtime, each attached to an item and owned by an item (often the same one): it
 // dies with either. The one rule of every dispatch: a listener runs only if it was attached before the
 // dispatch began, and neither it was detached nor its item or owner was discarded earlier in it.
-// "Dispatch" is everything one outermost event does: one pointer event, one key, one display tick.
+// "Dispatch" is everything one outermost event does: one pointer event, one key, one display tick
+// (docs/dispatch.md gives the whole rule of tree changes during one).
 class Listeners {
  public:
   using Callback = std::variant<PointerHandler, FocusHandler, std::function<void()>>;

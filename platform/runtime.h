@@ -111,7 +111,8 @@ class Runtime {
   const TextMetrics& textMetrics() const { return *metrics_; }
 
   // Holds back the destruction of discarded items until the outermost scope ends. The outermost scope
-  // is one dispatch: what listeners attach in it runs from the next one on.
+  // is one dispatch: what listeners attach in it runs from the next one on. The rule of tree changes
+  // during a dispatch, and what keeps it, are in docs/dispatch.md.
   class DispatchScope {
    public:
     explicit DispatchScope(Runtime& rt);
