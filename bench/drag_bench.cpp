@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/book_registry.h"
 #include "exercises/drag/drag_table.h"
 #include "platform/backends/renderer.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/lesson_pager.h"
 #include "standin/builder.h"
 #include "standin/exercise_pages.h"

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "app/book_registry.h"
 #include "exercises/drag/line_match_exercise.h"
 #include "exercises/drag/line_table.h"
 #include "platform/artwork.h"
 #include "platform/backends/renderer.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/lesson_pager.h"
 #include "standin/builder.h"
 #include "standin/exercise_pages.h"

@@ -1,12 +1,11 @@
-// Binds the narrated pages, the word button, the timed clips and the feedback panels to their symbols.
+#include "pages/page_components.h"
+
 #include <memory>
 
 #include "pages/auto_rewind_clip.h"
 #include "pages/narrated_page.h"
 #include "pages/narrated_word.h"
 #include "pages/page_table.h"
-#include "shell/book.h"
-#include "shell/feedback_panel.h"
 
 namespace book {
 
@@ -18,9 +17,6 @@ void registerPages(platform::ComponentRegistry& registry) {
   registry.bind(NarratedWord::kSymbol, [](platform::Clip& c) { return std::make_unique<NarratedWord>(c); });
   for (const AutoRewindRow& row : autoRewindTable()) {
     registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<AutoRewindClip>(c, row); });
-  }
-  for (const PanelRow& row : panelTable()) {
-    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<FeedbackPanel>(c, row); });
   }
 }
 

@@ -12,9 +12,9 @@
 #include "pages/auto_rewind_clip.h"
 #include "pages/narrated_page.h"
 #include "pages/narrated_word.h"
+#include "pages/page_components.h"
 #include "pages/page_table.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/feedback_panel.h"
 #include "shell/lesson_pager.h"
 #include "shell/narration.h"
@@ -119,18 +119,14 @@ TEST(PageTableTest, HoldsTheCountsAndKeyFormsOfEveryUnitPart) {
   EXPECT_EQ(book::findPage("Symbol3copy4_39"), nullptr) << "a sub-pager is no page";
 }
 
-TEST(PageTableTest, EveryPageWordClipAndPanelIsBound) {
+TEST(PageTableTest, EveryPageWordAndTimedClipIsBound) {
   platform::ComponentRegistry registry;
   book::registerPages(registry);
   for (const PageRow& row : book::pageTable())
     EXPECT_NE(registry.find(row.pageClass), nullptr) << row.pageClass;
   for (const char* s : {"Symbol3copy_6", "Unit3_B03_16", "Symbol3_17", "Symbol25_69"})
     EXPECT_NE(registry.find(s), nullptr) << s;
-  for (const book::UnitPart& up : book::kUnitParts) {
-    EXPECT_NE(registry.find(up.rightPanel()), nullptr) << up.rightPanel();
-    EXPECT_NE(registry.find(up.wrongPanel()), nullptr) << up.wrongPanel();
-  }
-  EXPECT_EQ(registry.symbols().size(), 66u + 1 + 3 + 12);
+  EXPECT_EQ(registry.symbols().size(), 66u + 1 + 3);
 }
 
 // ------------------------------------------------------------------- Pages in clips set by the test

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/feedback_panel.h"
+#include "shell/shell_components.h"
 #include "shell/unit_part.h"
 #include "standin/builder.h"
 #include "tests/book_fixture.h"
@@ -155,6 +155,15 @@ TEST(PanelArtworkTest, TheStandinSpeaksTheRightAndWrongSounds) {
     EXPECT_TRUE(library.find(row.symbol)) << row.symbol;
 }
 
+TEST(PanelArtworkTest, TheShellBindsThePanelsOfEveryUnitPart) {
+  platform::ComponentRegistry registry;
+  book::registerShell(registry, book::BookSettings().publisherAddress);
+  for (const book::UnitPart& up : book::kUnitParts) {
+    EXPECT_NE(registry.find(up.rightPanel()), nullptr) << up.rightPanel();
+    EXPECT_NE(registry.find(up.wrongPanel()), nullptr) << up.wrongPanel();
+  }
+}
+
 // Panels of other artwork: a wrong panel with two frames and a panel without its close button.
 TEST(PanelArtworkTest, ASecondFrameThatIsTheLastSoundsForAnyFrameBeyondAndAMissingExitTryIsTraced) {
   platform::Library lib;
@@ -164,7 +173,7 @@ TEST(PanelArtworkTest, ASecondFrameThatIsTheLastSoundsForAnyFrameBeyondAndAMissi
   standin::SymbolBuilder root(lib, "Root", 1);
   root.stopOnAll();
   platform::ComponentRegistry registry;
-  book::registerPages(registry);
+  book::registerShell(registry, book::BookSettings().publisherAddress);
   platform::Headless h(std::make_shared<platform::Library>(lib), registry);
   h.start();
   Weak<Clip> panel = book::placePanel(*h.runtime().root(), book::makePanel(h.runtime(), "Wrong2a"), 0, 0);

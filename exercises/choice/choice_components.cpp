@@ -1,10 +1,10 @@
-// Binds the choice, pick-all-that-apply and typing exercises to their symbols.
+#include "exercises/choice/choice_components.h"
+
 #include <memory>
 
 #include "exercises/choice/choice_exercise.h"
 #include "exercises/choice/multi_select_exercise.h"
 #include "exercises/choice/typing_exercise.h"
-#include "shell/book.h"
 
 namespace book {
 
