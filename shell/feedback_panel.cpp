@@ -29,13 +29,6 @@ std::span<const PanelRow> panelTable() {
   return kPanels;
 }
 
-const PanelRow* findPanel(std::string_view symbol) {
-  for (const PanelRow& row : kPanels) {
-    if (symbol == row.symbol) return &row;
-  }
-  return nullptr;
-}
-
 FeedbackPanel::FeedbackPanel(platform::Clip& clip, const PanelRow& row) : Component(clip), row_(row) {
   // A right panel has no action on frame 1: it plays on to frame 2 at the next display tick.
   if (row_.kind == PanelKind::Wrong) clip.setFrameAction(1, [this] { this->clip().stop(); });
@@ -65,6 +58,16 @@ void showPanelFrame(platform::Clip& panel, int frame, bool play) {
   } else {
     panel.showAndStop(frame);
   }
+}
+
+platform::Clip* armExitTry(platform::Clip& panel, platform::HandlerKey key, platform::PointerHandler close,
+                           platform::Item* owner) {
+  platform::Clip* exitTry = panel.requireClip("exitTry");
+  if (!exitTry) return nullptr;
+  exitTry->setHandCursor(true);
+  exitTry->setChildrenTakePointer(false);
+  exitTry->on(platform::PointerEvent::Click, key, std::move(close), owner);
+  return exitTry;
 }
 
 void removePanel(platform::Weak<platform::Clip>& panel) {

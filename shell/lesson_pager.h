@@ -18,9 +18,6 @@ class PageTurner : public platform::Component {
   // later change of the adjuster leaves an arrow set before alone.
   platform::ColorAdjust set_brightness(double value);
 
-  platform::Clip* nextArrow() const { return next_mc.get(); }
-  platform::Clip* backArrow() const { return back_mc.get(); }
-
  protected:
   explicit PageTurner(platform::Clip& clip) : Component(clip) {}
 
@@ -80,8 +77,6 @@ class LessonPager : public PageTurner {
   void loadSound();
 
   const LessonPagerRow& row() const { return row_; }
-  const NarrationChannel& titleNarration() const { return titleChannel; }
-  platform::Clip* currentButton() const { return currentButton_.get(); }
   int currentButtonNum = 0;
 
  private:

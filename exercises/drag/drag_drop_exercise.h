@@ -23,8 +23,6 @@ class DragDropExercise : public ExerciseBase, private DragClient {
   // The engine (singleTarget and alternativeTargets) or the table (targetTable); the other is unused.
   const DragEngine& engine() const { return engine_; }
   const TargetTable& table() const { return table_; }
-  bool flagDrag() const { return flagDrag_; }
-  int flagAllRight() const { return flagAllRight_; }
   // Whether a target is taken exactly when an item at rest names it; empty while that holds.
   std::string breach() const;
 

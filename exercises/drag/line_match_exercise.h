@@ -26,8 +26,6 @@ class LineMatchExercise : public ExerciseBase, private DragClient {
   platform::DrawingItem* line(std::size_t item) const;
   platform::DrawingItem* lineSprite() const { return lineSprite_.get(); }
   bool drawing() const;
-  bool flagDrag() const { return flagDrag_; }
-  int xx() const { return xx_; }
   // The start sound, where the exercise has one: made at start-up and never stopped by the exercise.
   platform::Sound mySound();
   platform::Channel myChannel();
