@@ -4,7 +4,7 @@
 
 #include "platform/runtime.h"
 #include "shell/container.h"
-#include "shell/hover_grow.h"
+#include "shell/hover_button.h"
 
 namespace book {
 
@@ -81,11 +81,8 @@ void PartMenu::init() {
   for (int i = 0; i < unitNum; ++i) {
     Clip* button = clip().requireClip("btn" + std::to_string(i));
     if (!button) continue;
-    button->on(PointerEvent::Press, this, &PartMenu::navgationUnits);
-    button->setHandCursor(true);
-    button->setChildrenTakePointer(false);
-    button->on(PointerEvent::RollOver, this, &PartMenu::over);
-    button->on(PointerEvent::RollOut, this, &PartMenu::out);
+    wireHoverButton(*button, this, PointerEvent::Press, &PartMenu::navgationUnits, &PartMenu::over,
+                    &PartMenu::out, ButtonParts::TakenWhole);
   }
 }
 
