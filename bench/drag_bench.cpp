@@ -45,7 +45,7 @@ struct DragScreen {
     platform::Headless& h = *book;
     const standin::ExercisePage* page = standin::exercisePage(kExercise);
     const book::LessonPagerRow* pager = nullptr;
-    for (const book::LessonPagerRow& r : book::kLessonPagers) {
+    for (const book::LessonPagerRow& r : book::lessonPagerTable()) {
       if (r.symbol == page->pager) pager = &r;
     }
     for (int i = 0; i < 400 && h.clip("intro") && h.clip("intro")->currentFrame() < 95; ++i)

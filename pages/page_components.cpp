@@ -11,12 +11,13 @@ namespace book {
 
 void registerPages(platform::ComponentRegistry& registry) {
   for (const PageRow& row : pageTable()) {
-    registry.bind(row.pageClass,
+    registry.bind(std::string(row.symbol),
                   [&row](platform::Clip& c) { return std::make_unique<NarratedPage>(c, row); });
   }
   registry.bind(NarratedWord::kSymbol, [](platform::Clip& c) { return std::make_unique<NarratedWord>(c); });
   for (const AutoRewindRow& row : autoRewindTable()) {
-    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<AutoRewindClip>(c, row); });
+    registry.bind(std::string(row.symbol),
+                  [&row](platform::Clip& c) { return std::make_unique<AutoRewindClip>(c, row); });
   }
 }
 

@@ -12,7 +12,7 @@ namespace book {
 enum class PanelKind { Right, Wrong };
 
 struct PanelRow {
-  const char* symbol;
+  std::string_view symbol;
   UnitPart unitPart;
   PanelKind kind;
 };

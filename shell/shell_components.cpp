@@ -23,20 +23,21 @@ void registerShell(platform::ComponentRegistry& registry, std::string publisherA
   registry.bind("Pellory1Vk45_7", [](Clip& clip) { return std::make_unique<ShellContainer>(clip); });
   registry.bind("Pellory1Vk44_8", [](Clip& clip) { return std::make_unique<UnitMenu>(clip); });
   registry.bind("Book_data0", [](Clip& clip) { return std::make_unique<Book_data0>(clip); });
-  for (const PartMenuRow& row : kPartMenus) {
+  for (const PartMenuRow& row : partMenuTable()) {
     registry.bind(std::string(row.symbol),
                   [&row](Clip& clip) { return std::make_unique<PartMenu>(clip, row); });
   }
-  for (const LessonPagerRow& row : kLessonPagers) {
+  for (const LessonPagerRow& row : lessonPagerTable()) {
     registry.bind(std::string(row.symbol),
                   [&row](Clip& clip) { return std::make_unique<LessonPager>(clip, row); });
   }
-  for (const SubPagerRow& row : kSubPagers) {
+  for (const SubPagerRow& row : subPagerTable()) {
     registry.bind(std::string(row.symbol),
                   [&row](Clip& clip) { return std::make_unique<SubPager>(clip, row); });
   }
   for (const PanelRow& row : panelTable()) {
-    registry.bind(row.symbol, [&row](Clip& clip) { return std::make_unique<FeedbackPanel>(clip, row); });
+    registry.bind(std::string(row.symbol),
+                  [&row](Clip& clip) { return std::make_unique<FeedbackPanel>(clip, row); });
   }
 }
 

@@ -12,6 +12,21 @@ using platform::Clip;
 using platform::PointerEvent;
 using platform::PointerInfo;
 
+namespace {
+
+constexpr PartMenuRow kPartMenus[] = {
+    {.symbol = "Tab1_1", .unit = 1, .unitNum = 2, .allTopics = {"Unit1_A", "Unit1_B"}},
+    {.symbol = "Tab2_1", .unit = 2, .unitNum = 1, .allTopics = {"Unit2_A", ""}},
+    {.symbol = "Tab3_1", .unit = 3, .unitNum = 2, .allTopics = {"Unit3_A", "Unit3_B"}},
+    {.symbol = "Tab4_1", .unit = 4, .unitNum = 1, .allTopics = {"Unit4_A", ""}},
+};
+
+}  // namespace
+
+std::span<const PartMenuRow> partMenuTable() {
+  return kPartMenus;
+}
+
 // --------------------------------------------------------------------------------------- Book_data0
 
 Book_data0::Book_data0(Clip& clip) : Component(clip), myChannel(clip.runtime().audio()) {
@@ -19,7 +34,7 @@ Book_data0::Book_data0(Clip& clip) : Component(clip), myChannel(clip.runtime().a
     this->clip().stop();
     allUnitsTitle = {"Life Science", "Science and Technology", "Physical Science", "Environmental Science"};
     allTopics.clear();
-    for (const PartMenuRow& row : kPartMenus)
+    for (const PartMenuRow& row : partMenuTable())
       allTopics.emplace_back(row.symbol);
     init();
   });

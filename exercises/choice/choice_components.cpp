@@ -10,14 +10,16 @@ namespace book {
 
 void registerChoiceExercises(platform::ComponentRegistry& registry) {
   for (const ChoiceRow& row : choiceTable()) {
-    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<ChoiceExercise>(c, row); });
+    registry.bind(std::string(row.symbol),
+                  [&row](platform::Clip& c) { return std::make_unique<ChoiceExercise>(c, row); });
   }
   for (const MultiSelectRow& row : multiSelectTable()) {
-    registry.bind(row.symbol,
+    registry.bind(std::string(row.symbol),
                   [&row](platform::Clip& c) { return std::make_unique<MultiSelectExercise>(c, row); });
   }
   for (const TypingRow& row : typingTable()) {
-    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<TypingExercise>(c, row); });
+    registry.bind(std::string(row.symbol),
+                  [&row](platform::Clip& c) { return std::make_unique<TypingExercise>(c, row); });
   }
 }
 

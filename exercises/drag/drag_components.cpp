@@ -11,7 +11,7 @@ namespace book {
 
 void registerDragExercises(platform::ComponentRegistry& registry) {
   for (const DragRow& row : dragTable()) {
-    registry.bind(row.symbol,
+    registry.bind(std::string(row.symbol),
                   [&row](platform::Clip& c) { return std::make_unique<DragDropExercise>(c, row); });
   }
   for (const LineMatchRow& row : lineMatchTable()) {

@@ -13,17 +13,6 @@ using platform::PointerInfo;
 
 namespace {
 
-ExerciseBasics basicsOf(const LineMatchRow& row) {
-  ExerciseBasics b;
-  b.unitPart = row.unitPart;
-  b.startFrame = row.startFrame;
-  b.rightOffset = row.rightOffset;
-  b.wrongOffset = row.wrongOffset;
-  b.wrongRule = WrongPanelRule::TryCounter;
-  b.question = row.question;
-  return b;
-}
-
 DragOptions optionsOf(const LineMatchRow& row) {
   DragOptions o;
   o.exclusiveTargets = row.exclusiveTargets;
@@ -40,7 +29,7 @@ std::string numbered(const char* stem, int k) {
 }  // namespace
 
 LineMatchExercise::LineMatchExercise(Clip& clip, const LineMatchRow& row)
-    : EngineExercise(clip, "LineMatchExercise", basicsOf(row), optionsOf(row)), row_(row) {}
+    : EngineExercise(clip, "LineMatchExercise", row.basics, optionsOf(row)), row_(row) {}
 
 DrawingItem* LineMatchExercise::line(std::size_t item) const {
   return item < lines_.size() ? lines_[item].get() : nullptr;
