@@ -36,11 +36,8 @@ DrawingItem* LineMatchExercise::line(std::size_t item) const {
 }
 
 platform::HandlerKey LineMatchExercise::drawLineKey() const {
-  // The one per-frame tick of this exercise; pointer handlers' keys never leave id[2] at 0.
-  platform::HandlerKey key;
-  key.owner = this;
-  key.id[0] = 1;
-  return key;
+  // The one per-frame tick of this exercise.
+  return platform::taggedKey(this, 1);
 }
 
 bool LineMatchExercise::drawing() const {
