@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/book_registry.h"
 #include "platform/artwork.h"
 #include "platform/audio.h"
 #include "platform/backends/renderer.h"
@@ -16,7 +17,6 @@
 #include "platform/backends/sdl_audio.h"
 #include "platform/host.h"
 #include "platform/runtime.h"
-#include "shell/book.h"
 
 namespace {
 

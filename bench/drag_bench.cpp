@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/book_registry.h"
 #include "exercises/drag/drag_table.h"
 #include "platform/backends/renderer.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/lesson_pager.h"
 #include "standin/builder.h"
 #include "standin/exercise_pages.h"
@@ -45,7 +45,7 @@ struct DragScreen {
     platform::Headless& h = *book;
     const standin::ExercisePage* page = standin::exercisePage(kExercise);
     const book::LessonPagerRow* pager = nullptr;
-    for (const book::LessonPagerRow& r : book::kLessonPagers) {
+    for (const book::LessonPagerRow& r : book::lessonPagerTable()) {
       if (r.symbol == page->pager) pager = &r;
     }
     for (int i = 0; i < 400 && h.clip("intro") && h.clip("intro")->currentFrame() < 95; ++i)

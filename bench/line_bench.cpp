@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "app/book_registry.h"
 #include "exercises/drag/line_match_exercise.h"
 #include "exercises/drag/line_table.h"
 #include "platform/artwork.h"
 #include "platform/backends/renderer.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/lesson_pager.h"
 #include "standin/builder.h"
 #include "standin/exercise_pages.h"
@@ -37,7 +37,7 @@ const book::LineMatchRow& busiestRow() {
   const book::LineMatchRow* best = nullptr;
   auto weight = [](const book::LineMatchRow& r) {
     return 2 * r.items + (r.palette ? std::size(book::kPaintColors) + book::kPaintBoards : 0) +
-           (r.question ? 1 : 0);
+           (r.basics.question ? 1 : 0);
   };
   for (const book::LineMatchRow& row : book::lineMatchTable()) {
     if (!best || weight(row) > weight(*best)) best = &row;
@@ -58,7 +58,7 @@ struct OpenExercise {
     h->start();
     const standin::ExercisePage* page = standin::exercisePage(symbol);
     const book::LessonPagerRow* pager = nullptr;
-    for (const book::LessonPagerRow& r : book::kLessonPagers) {
+    for (const book::LessonPagerRow& r : book::lessonPagerTable()) {
       if (page && r.symbol == page->pager) pager = &r;
     }
     if (!pager) return;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/book_registry.h"
 #include "platform/backends/renderer.h"
-#include "shell/book.h"
 #include "shell/sub_pager.h"
 #include "standin/builder.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/book_registry.h"
 #include "platform/artwork.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const platform::ComponentRegistry* registry = [] {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings.h"
 #include "platform/host.h"
-#include "shell/book.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

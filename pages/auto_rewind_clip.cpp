@@ -2,14 +2,16 @@
 
 #include <array>
 
+#include "shell/instance_table.h"
+
 namespace book {
 
 namespace {
 
 constexpr std::array<AutoRewindRow, 3> kClips{{
-    {"Unit3_B03_16", 1000, 8},  // unit 3 part B: 8 s
-    {"Symbol3_17", 1000, 2},    // unit 3 part B: 2 s
-    {"Symbol25_69", 5000, 2},   // unit 1 part A: 10 s
+    {.symbol = "Unit3_B03_16", .periodMs = 1000, .tickLimit = 8},  // unit 3 part B: 8 s
+    {.symbol = "Symbol3_17", .periodMs = 1000, .tickLimit = 2},    // unit 3 part B: 2 s
+    {.symbol = "Symbol25_69", .periodMs = 5000, .tickLimit = 2},   // unit 1 part A: 10 s
 }};
 
 }  // namespace
@@ -19,10 +21,7 @@ std::span<const AutoRewindRow> autoRewindTable() {
 }
 
 const AutoRewindRow* findAutoRewind(std::string_view symbol) {
-  for (const AutoRewindRow& row : kClips) {
-    if (symbol == row.symbol) return &row;
-  }
-  return nullptr;
+  return findRow(autoRewindTable(), symbol);
 }
 
 AutoRewindClip::AutoRewindClip(platform::Clip& clip, const AutoRewindRow& row) : Component(clip), row_(row) {

@@ -9,7 +9,7 @@
 namespace book {
 
 struct AutoRewindRow {
-  const char* symbol;
+  std::string_view symbol;
   double periodMs;  // the timer's period
   int tickLimit;    // ticks after reaching frame 2 until the clip is back on frame 1
 };

@@ -164,7 +164,7 @@ void NarratedPage::play(std::string_view stem) {
     return;
   }
   std::string key = narrationKey(row_.keyForm, *outer, *holder);
-  narration_.playOwn(narrationFile(row_.folder, stem, key, static_cast<int>(currentClickedNum_)));
+  narration_.playOwn(narrationFile(row_.folder(), stem, key, static_cast<int>(currentClickedNum_)));
 }
 
 }  // namespace book

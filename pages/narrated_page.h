@@ -30,7 +30,6 @@ class NarratedPage : public platform::Component {
   int voicesNum() const { return voicesNum_; }
   int parNum() const { return parNum_; }
   // The control clicked last and its number (0 before the first click).
-  unsigned currentClickedNum() const { return currentClickedNum_; }
   platform::Clip* currentClicked() const { return currentClicked_.get(); }
   // The page's current narration and its channel.
   const platform::Sound& mySound() const { return narration_.sound(); }

@@ -17,7 +17,6 @@ class NarratedWord : public platform::Component {
   explicit NarratedWord(platform::Clip& clip);
 
   int voicesNum() const { return voicesNum_; }
-  unsigned currentClickedNum() const { return currentClickedNum_; }
   platform::Clip* currentClicked() const { return currentClicked_.get(); }
   const platform::Sound& mySound() const { return narration_.sound(); }
   platform::Channel myChannel() const { return narration_.channel(); }

@@ -1,26 +1,23 @@
-// Binds the narrated pages, the word button, the timed clips and the feedback panels to their symbols.
+#include "pages/page_components.h"
+
 #include <memory>
 
 #include "pages/auto_rewind_clip.h"
 #include "pages/narrated_page.h"
 #include "pages/narrated_word.h"
 #include "pages/page_table.h"
-#include "shell/book.h"
-#include "shell/feedback_panel.h"
 
 namespace book {
 
 void registerPages(platform::ComponentRegistry& registry) {
   for (const PageRow& row : pageTable()) {
-    registry.bind(row.pageClass,
+    registry.bind(std::string(row.symbol),
                   [&row](platform::Clip& c) { return std::make_unique<NarratedPage>(c, row); });
   }
   registry.bind(NarratedWord::kSymbol, [](platform::Clip& c) { return std::make_unique<NarratedWord>(c); });
   for (const AutoRewindRow& row : autoRewindTable()) {
-    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<AutoRewindClip>(c, row); });
-  }
-  for (const PanelRow& row : panelTable()) {
-    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<FeedbackPanel>(c, row); });
+    registry.bind(std::string(row.symbol),
+                  [&row](platform::Clip& c) { return std::make_unique<AutoRewindClip>(c, row); });
   }
 }
 

@@ -2,92 +2,88 @@
 
 #include <array>
 
+#include "shell/instance_table.h"
+
 namespace book {
 
 namespace {
 
 constexpr UnitPart k3b{3, 'b'}, k3a{3, 'a'}, k1b{1, 'b'}, k1a{1, 'a'}, k2a{2, 'a'}, k4a{4, 'a'};
-constexpr const char* kFolder3b = "AllUn/un3/soundsb/";
-constexpr const char* kFolder3a = "AllUn/un3/sounds/";
-constexpr const char* kFolder1b = "AllUn/un1/soundsb/";
-constexpr const char* kFolder1a = "AllUn/un1/sounds/";
-constexpr const char* kFolder2a = "AllUn/un2/sounds/";
-constexpr const char* kFolder4a = "AllUn/un4/sounds/";
 constexpr KeyForm OH = KeyForm::OuterThenHolder, O = KeyForm::Outer, H = KeyForm::Holder;
 
 constexpr std::array<PageRow, 66> kPages{{
     // Unit 3 part B.
-    {"Symbol54copy37_15", k3b, kFolder3b, 9, 0, O},
-    {"Symbol54copy38_26", k3b, kFolder3b, 0, 1, O},
-    {"Symbol54copy41_30", k3b, kFolder3b, 1, 0, O},
-    {"Symbol54copy2_40", k3b, kFolder3b, 1, 1, OH},
-    {"Symbol54copy4_45", k3b, kFolder3b, 2, 1, OH},
-    {"Symbol54copy42_57", k3b, kFolder3b, 1, 1, O},
-    {"Twb01Orv_75", k3b, kFolder3b, 2, 1, O},
-    {"Symbol54copy2_132", k3b, kFolder3b, 1, 2, OH},
+    {.symbol = "Symbol54copy37_15", .unitPart = k3b, .voicesNum = 9, .parNum = 0, .keyForm = O},
+    {.symbol = "Symbol54copy38_26", .unitPart = k3b, .voicesNum = 0, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy41_30", .unitPart = k3b, .voicesNum = 1, .parNum = 0, .keyForm = O},
+    {.symbol = "Symbol54copy2_40", .unitPart = k3b, .voicesNum = 1, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy4_45", .unitPart = k3b, .voicesNum = 2, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy42_57", .unitPart = k3b, .voicesNum = 1, .parNum = 1, .keyForm = O},
+    {.symbol = "Twb01Orv_75", .unitPart = k3b, .voicesNum = 2, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy2_132", .unitPart = k3b, .voicesNum = 1, .parNum = 2, .keyForm = OH},
     // Unit 3 part A.
-    {"Unit3_A01_14", k3a, kFolder3a, 15, 0, H},
-    {"Symbol54copy3_31", k3a, kFolder3a, 10, 1, OH},
-    {"Symbol54copy40_324", k3a, kFolder3a, 7, 1, OH},
-    {"Symbol3copy6_363", k3a, kFolder3a, 9, 1, H},
-    {"Symbol54copy6_411", k3a, kFolder3a, 2, 0, OH},
-    {"Symbol54copy7_414", k3a, kFolder3a, 3, 0, OH},
-    {"Symbol340_452", k3a, kFolder3a, 3, 1, OH},
-    {"Symbol54copy13_457", k3a, kFolder3a, 5, 0, OH},
+    {.symbol = "Unit3_A01_14", .unitPart = k3a, .voicesNum = 15, .parNum = 0, .keyForm = H},
+    {.symbol = "Symbol54copy3_31", .unitPart = k3a, .voicesNum = 10, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy40_324", .unitPart = k3a, .voicesNum = 7, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol3copy6_363", .unitPart = k3a, .voicesNum = 9, .parNum = 1, .keyForm = H},
+    {.symbol = "Symbol54copy6_411", .unitPart = k3a, .voicesNum = 2, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy7_414", .unitPart = k3a, .voicesNum = 3, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol340_452", .unitPart = k3a, .voicesNum = 3, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy13_457", .unitPart = k3a, .voicesNum = 5, .parNum = 0, .keyForm = OH},
     // Unit 1 part B.
-    {"Unit1_B01_9", k1b, kFolder1b, 11, 0, H},
-    {"Symbol54copy2_42", k1b, kFolder1b, 3, 1, OH},
-    {"Symbol54copy4_54", k1b, kFolder1b, 2, 0, OH},
-    {"Symbol54copy28_64", k1b, kFolder1b, 2, 1, OH},
-    {"Symbol54copy31_67", k1b, kFolder1b, 1, 0, OH},
-    {"Symbol54copy6_72", k1b, kFolder1b, 14, 1, OH},
-    {"Symbol54copy7_91", k1b, kFolder1b, 4, 0, OH},
-    {"Symbol54copy12_97", k1b, kFolder1b, 4, 1, OH},
-    {"Symbol54copy13_102", k1b, kFolder1b, 4, 0, OH},
-    {"Symbol54copy17_115", k1b, kFolder1b, 8, 1, OH},
-    {"Symbol54copy18_126", k1b, kFolder1b, 3, 0, OH},
-    {"Symbol54copy24_162", k1b, kFolder1b, 1, 1, OH},
+    {.symbol = "Unit1_B01_9", .unitPart = k1b, .voicesNum = 11, .parNum = 0, .keyForm = H},
+    {.symbol = "Symbol54copy2_42", .unitPart = k1b, .voicesNum = 3, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy4_54", .unitPart = k1b, .voicesNum = 2, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy28_64", .unitPart = k1b, .voicesNum = 2, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy31_67", .unitPart = k1b, .voicesNum = 1, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy6_72", .unitPart = k1b, .voicesNum = 14, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy7_91", .unitPart = k1b, .voicesNum = 4, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy12_97", .unitPart = k1b, .voicesNum = 4, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy13_102", .unitPart = k1b, .voicesNum = 4, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy17_115", .unitPart = k1b, .voicesNum = 8, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy18_126", .unitPart = k1b, .voicesNum = 3, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy24_162", .unitPart = k1b, .voicesNum = 1, .parNum = 1, .keyForm = OH},
     // Unit 1 part A.
-    {"Unit1_A01_9", k1a, kFolder1a, 12, 0, O, true},
-    {"Symbol4copy6copy19_22", k1a, kFolder1a, 14, 3, H},
-    {"Symbol54copy2_57", k1a, kFolder1a, 6, 3, OH},
-    {"Symbol54copy4_78", k1a, kFolder1a, 3, 2, OH},
-    {"Symbol54copy_104", k1a, kFolder1a, 3, 5, OH},
-    {"Symbol54copy28_147", k1a, kFolder1a, 1, 1, OH},
-    {"Symbol54copy31_149", k1a, kFolder1a, 1, 0, OH},
-    {"Symbol54copy6_152", k1a, kFolder1a, 3, 4, OH},
-    {"Symbol54copy7_180", k1a, kFolder1a, 4, 3, OH},
-    {"Symbol54copy8_191", k1a, kFolder1a, 5, 1, OH},
-    {"Symbol54copy_309", k1a, kFolder1a, 2, 2, OH},
-    {"Symbol54copy39_318", k1a, kFolder1a, 4, 1, O},
-    {"Symbol54copy26_387", k1a, kFolder1a, 5, 1, O},
-    {"Symbol54copy29_394", k1a, kFolder1a, 7, 2, O},
-    {"Symbol54copy30_403", k1a, kFolder1a, 6, 0, O},
-    {"Symbol54copy33_447", k1a, kFolder1a, 3, 1, OH},
+    {.symbol = "Unit1_A01_9", .unitPart = k1a, .voicesNum = 12, .parNum = 0, .keyForm = O, .oneTrack = true},
+    {.symbol = "Symbol4copy6copy19_22", .unitPart = k1a, .voicesNum = 14, .parNum = 3, .keyForm = H},
+    {.symbol = "Symbol54copy2_57", .unitPart = k1a, .voicesNum = 6, .parNum = 3, .keyForm = OH},
+    {.symbol = "Symbol54copy4_78", .unitPart = k1a, .voicesNum = 3, .parNum = 2, .keyForm = OH},
+    {.symbol = "Symbol54copy_104", .unitPart = k1a, .voicesNum = 3, .parNum = 5, .keyForm = OH},
+    {.symbol = "Symbol54copy28_147", .unitPart = k1a, .voicesNum = 1, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy31_149", .unitPart = k1a, .voicesNum = 1, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy6_152", .unitPart = k1a, .voicesNum = 3, .parNum = 4, .keyForm = OH},
+    {.symbol = "Symbol54copy7_180", .unitPart = k1a, .voicesNum = 4, .parNum = 3, .keyForm = OH},
+    {.symbol = "Symbol54copy8_191", .unitPart = k1a, .voicesNum = 5, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy_309", .unitPart = k1a, .voicesNum = 2, .parNum = 2, .keyForm = OH},
+    {.symbol = "Symbol54copy39_318", .unitPart = k1a, .voicesNum = 4, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy26_387", .unitPart = k1a, .voicesNum = 5, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy29_394", .unitPart = k1a, .voicesNum = 7, .parNum = 2, .keyForm = O},
+    {.symbol = "Symbol54copy30_403", .unitPart = k1a, .voicesNum = 6, .parNum = 0, .keyForm = O},
+    {.symbol = "Symbol54copy33_447", .unitPart = k1a, .voicesNum = 3, .parNum = 1, .keyForm = OH},
     // Unit 2 part A.
-    {"Unit2_A01_14", k2a, kFolder2a, 9, 0, H},
-    {"Symbol54copy2_25", k2a, kFolder2a, 3, 0, OH},
-    {"Symbol54copy37_72", k2a, kFolder2a, 2, 0, OH},
-    {"Symbol54copy38_75", k2a, kFolder2a, 3, 1, OH},
-    {"Symbol54copy39_81", k2a, kFolder2a, 4, 1, OH},
-    {"Symbol54copy29_88", k2a, kFolder2a, 3, 1, O},
-    {"Symbol54copy28_104", k2a, kFolder2a, 0, 1, OH},
-    {"Symbol54copy40_127", k2a, kFolder2a, 0, 1, O},
-    {"Symbol54copy30_172", k2a, kFolder2a, 9, 2, O},
-    {"Symbol54copy12_186", k2a, kFolder2a, 1, 2, OH},
-    {"Symbol54copy13_191", k2a, kFolder2a, 1, 1, OH},
-    {"Symbol54copy18_207", k2a, kFolder2a, 1, 0, OH},
-    {"Symbol54copy34_230", k2a, kFolder2a, 2, 1, OH},
-    {"Symbol4copy6copy15_245", k2a, kFolder2a, 2, 1, H},
+    {.symbol = "Unit2_A01_14", .unitPart = k2a, .voicesNum = 9, .parNum = 0, .keyForm = H},
+    {.symbol = "Symbol54copy2_25", .unitPart = k2a, .voicesNum = 3, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy37_72", .unitPart = k2a, .voicesNum = 2, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy38_75", .unitPart = k2a, .voicesNum = 3, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy39_81", .unitPart = k2a, .voicesNum = 4, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy29_88", .unitPart = k2a, .voicesNum = 3, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy28_104", .unitPart = k2a, .voicesNum = 0, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy40_127", .unitPart = k2a, .voicesNum = 0, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy30_172", .unitPart = k2a, .voicesNum = 9, .parNum = 2, .keyForm = O},
+    {.symbol = "Symbol54copy12_186", .unitPart = k2a, .voicesNum = 1, .parNum = 2, .keyForm = OH},
+    {.symbol = "Symbol54copy13_191", .unitPart = k2a, .voicesNum = 1, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol54copy18_207", .unitPart = k2a, .voicesNum = 1, .parNum = 0, .keyForm = OH},
+    {.symbol = "Symbol54copy34_230", .unitPart = k2a, .voicesNum = 2, .parNum = 1, .keyForm = OH},
+    {.symbol = "Symbol4copy6copy15_245", .unitPart = k2a, .voicesNum = 2, .parNum = 1, .keyForm = H},
     // Unit 4 part A.
-    {"Unit4_A02_10", k4a, kFolder4a, 8, 0, H},
-    {"Symbol54copy5_20", k4a, kFolder4a, 2, 2, O},
-    {"Symbol54copy7_26", k4a, kFolder4a, 2, 1, O},
-    {"Symbol54copy8_33", k4a, kFolder4a, 7, 1, O},
-    {"Symbol54copy10_64", k4a, kFolder4a, 5, 1, O},
-    {"Symbol54copy48_93", k4a, kFolder4a, 5, 5, O},
-    {"Symbol54copy49_100", k4a, kFolder4a, 9, 2, O},
-    {"Symbol54copy51_118", k4a, kFolder4a, 9, 1, O},
+    {.symbol = "Unit4_A02_10", .unitPart = k4a, .voicesNum = 8, .parNum = 0, .keyForm = H},
+    {.symbol = "Symbol54copy5_20", .unitPart = k4a, .voicesNum = 2, .parNum = 2, .keyForm = O},
+    {.symbol = "Symbol54copy7_26", .unitPart = k4a, .voicesNum = 2, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy8_33", .unitPart = k4a, .voicesNum = 7, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy10_64", .unitPart = k4a, .voicesNum = 5, .parNum = 1, .keyForm = O},
+    {.symbol = "Symbol54copy48_93", .unitPart = k4a, .voicesNum = 5, .parNum = 5, .keyForm = O},
+    {.symbol = "Symbol54copy49_100", .unitPart = k4a, .voicesNum = 9, .parNum = 2, .keyForm = O},
+    {.symbol = "Symbol54copy51_118", .unitPart = k4a, .voicesNum = 9, .parNum = 1, .keyForm = O},
 }};
 
 }  // namespace
@@ -96,11 +92,8 @@ std::span<const PageRow> pageTable() {
   return kPages;
 }
 
-const PageRow* findPage(std::string_view pageClass) {
-  for (const PageRow& row : kPages) {
-    if (pageClass == row.pageClass) return &row;
-  }
-  return nullptr;
+const PageRow* findPage(std::string_view symbol) {
+  return findRow(pageTable(), symbol);
 }
 
 }  // namespace book

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "shell/unit_part.h"
@@ -16,19 +17,21 @@ enum class KeyForm {
 };
 
 struct PageRow {
-  const char* pageClass;  // the artwork symbol the page is bound to
+  std::string_view symbol;  // the page class: the artwork symbol the page is bound to
   UnitPart unitPart;
-  const char* folder;  // the sound folder of the unit part
-  int voicesNum;       // read buttons read0 .. read<voicesNum-1>
-  int parNum;          // paragraphs par0 .. and their boxes box0 ..
+  int voicesNum;  // read buttons read0 .. read<voicesNum-1>
+  int parNum;     // paragraphs par0 .. and their boxes box0 ..
   KeyForm keyForm;
   // Built with read buttons only: the page has no paragraph operations at all.
   bool oneTrack = false;
+
+  // The sound folder of its narrations: its unit part's.
+  std::string folder() const { return unitPart.soundFolder(); }
 };
 
 // Every page, grouped by unit part in the order 3b, 3a, 1b, 1a, 2a, 4a.
 std::span<const PageRow> pageTable();
 // The row of a page class; null for any other symbol.
-const PageRow* findPage(std::string_view pageClass);
+const PageRow* findPage(std::string_view symbol);
 
 }  // namespace book

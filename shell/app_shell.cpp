@@ -1,6 +1,6 @@
 #include "shell/app_shell.h"
 
-#include "shell/hover_grow.h"
+#include "shell/hover_button.h"
 #include "shell/unit_part.h"
 
 namespace book {
@@ -27,10 +27,7 @@ void AppShell::start() {
   mySound0.prepare(runtime().audio(), kPopSound);
 
   if (Clip* exit = clip().requireClip("exit_btn")) {
-    exit->on(PointerEvent::Click, this, &AppShell::Exit_);
-    exit->setHandCursor(true);
-    exit->on(PointerEvent::RollOver, this, &AppShell::over);
-    exit->on(PointerEvent::RollOut, this, &AppShell::out);
+    wireHoverButton(*exit, this, PointerEvent::Click, &AppShell::Exit_, &AppShell::over, &AppShell::out);
   }
 
   Exit_mc = runtime().create("Exit_mov");
@@ -55,15 +52,12 @@ void AppShell::Exit_(const PointerInfo&) {
     clip().bringToTop(*dialog);
   }
   // Attaching is keyed by (component, handler): a dialog opened again does not act twice per click.
-  for (const char* name : {"no_mc", "yes_mc"}) {
-    Clip* button = dialog->requireClip(name);
-    if (!button) continue;
-    button->setHandCursor(true);
-    button->on(PointerEvent::RollOver, this, &AppShell::over);
-    button->on(PointerEvent::RollOut, this, &AppShell::out);
+  if (Clip* no = dialog->requireClip("no_mc")) {
+    wireHoverButton(*no, this, PointerEvent::Click, &AppShell::closeExit, &AppShell::over, &AppShell::out);
   }
-  if (Clip* no = dialog->clipByName("no_mc")) no->on(PointerEvent::Click, this, &AppShell::closeExit);
-  if (Clip* yes = dialog->clipByName("yes_mc")) yes->on(PointerEvent::Click, this, &AppShell::quit);
+  if (Clip* yes = dialog->requireClip("yes_mc")) {
+    wireHoverButton(*yes, this, PointerEvent::Click, &AppShell::quit, &AppShell::over, &AppShell::out);
+  }
 }
 
 void AppShell::closeExit(const PointerInfo&) {

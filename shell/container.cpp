@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/runtime.h"
-#include "shell/hover_grow.h"
+#include "shell/hover_button.h"
 #include "shell/unit_part.h"
 
 namespace book {
@@ -16,18 +16,6 @@ namespace {
 
 Clip* asClip(platform::Item* item) {
   return item && item->kind() == platform::Item::Kind::Clip ? static_cast<Clip*>(item) : nullptr;
-}
-
-// A menu button acts on the press and takes the pointer as a whole, so that its caption is no target
-// of its own and the handlers always receive the button.
-template <class C>
-void wireMenuButton(Clip& button, C* owner, void (C::*press)(const PointerInfo&),
-                    void (C::*over)(const PointerInfo&), void (C::*out)(const PointerInfo&)) {
-  button.on(PointerEvent::Press, owner, press);
-  button.setHandCursor(true);
-  button.setChildrenTakePointer(false);
-  button.on(PointerEvent::RollOver, owner, over);
-  button.on(PointerEvent::RollOut, owner, out);
 }
 
 }  // namespace
@@ -56,7 +44,8 @@ void UnitMenu::start() {
   mySound0.prepare(runtime().audio(), kPopSound);
   for (int i = 0; i < unitNum; ++i) {
     if (Clip* button = clip().requireClip("btn" + std::to_string(i))) {
-      wireMenuButton(*button, this, &UnitMenu::navgationUnits, &UnitMenu::over, &UnitMenu::out);
+      wireHoverButton(*button, this, PointerEvent::Press, &UnitMenu::navgationUnits, &UnitMenu::over,
+                      &UnitMenu::out, ButtonParts::TakenWhole);
     }
   }
 }
@@ -91,7 +80,8 @@ void ShellContainer::showBook() {
   Clip* viewer = clip().requireClip("exer");
   if (!viewer) return;
   if (Clip* home = viewer->requireClip("home_btn")) {
-    wireMenuButton(*home, this, &ShellContainer::homePage, &ShellContainer::over, &ShellContainer::out);
+    wireHoverButton(*home, this, PointerEvent::Press, &ShellContainer::homePage, &ShellContainer::over,
+                    &ShellContainer::out, ButtonParts::TakenWhole);
   }
 }
 

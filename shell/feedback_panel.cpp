@@ -9,31 +9,24 @@ namespace book {
 namespace {
 
 constexpr std::array<PanelRow, 12> kPanels{{
-    {"Good1a", {1, 'a'}, PanelKind::Right},
-    {"Wrong1a", {1, 'a'}, PanelKind::Wrong},
-    {"Good1b", {1, 'b'}, PanelKind::Right},
-    {"Wrong1b", {1, 'b'}, PanelKind::Wrong},
-    {"Good2a", {2, 'a'}, PanelKind::Right},
-    {"Wrong2a", {2, 'a'}, PanelKind::Wrong},
-    {"Good3a", {3, 'a'}, PanelKind::Right},
-    {"Wrong3a", {3, 'a'}, PanelKind::Wrong},
-    {"Good3b", {3, 'b'}, PanelKind::Right},
-    {"Wrong3b", {3, 'b'}, PanelKind::Wrong},
-    {"Good4a", {4, 'a'}, PanelKind::Right},
-    {"Wrong4a", {4, 'a'}, PanelKind::Wrong},
+    {.symbol = "Good1a", .unitPart = {1, 'a'}, .kind = PanelKind::Right},
+    {.symbol = "Wrong1a", .unitPart = {1, 'a'}, .kind = PanelKind::Wrong},
+    {.symbol = "Good1b", .unitPart = {1, 'b'}, .kind = PanelKind::Right},
+    {.symbol = "Wrong1b", .unitPart = {1, 'b'}, .kind = PanelKind::Wrong},
+    {.symbol = "Good2a", .unitPart = {2, 'a'}, .kind = PanelKind::Right},
+    {.symbol = "Wrong2a", .unitPart = {2, 'a'}, .kind = PanelKind::Wrong},
+    {.symbol = "Good3a", .unitPart = {3, 'a'}, .kind = PanelKind::Right},
+    {.symbol = "Wrong3a", .unitPart = {3, 'a'}, .kind = PanelKind::Wrong},
+    {.symbol = "Good3b", .unitPart = {3, 'b'}, .kind = PanelKind::Right},
+    {.symbol = "Wrong3b", .unitPart = {3, 'b'}, .kind = PanelKind::Wrong},
+    {.symbol = "Good4a", .unitPart = {4, 'a'}, .kind = PanelKind::Right},
+    {.symbol = "Wrong4a", .unitPart = {4, 'a'}, .kind = PanelKind::Wrong},
 }};
 
 }  // namespace
 
 std::span<const PanelRow> panelTable() {
   return kPanels;
-}
-
-const PanelRow* findPanel(std::string_view symbol) {
-  for (const PanelRow& row : kPanels) {
-    if (symbol == row.symbol) return &row;
-  }
-  return nullptr;
 }
 
 FeedbackPanel::FeedbackPanel(platform::Clip& clip, const PanelRow& row) : Component(clip), row_(row) {
@@ -65,6 +58,16 @@ void showPanelFrame(platform::Clip& panel, int frame, bool play) {
   } else {
     panel.showAndStop(frame);
   }
+}
+
+platform::Clip* armExitTry(platform::Clip& panel, platform::HandlerKey key, platform::PointerHandler close,
+                           platform::Item* owner) {
+  platform::Clip* exitTry = panel.requireClip("exitTry");
+  if (!exitTry) return nullptr;
+  exitTry->setHandCursor(true);
+  exitTry->setChildrenTakePointer(false);
+  exitTry->on(platform::PointerEvent::Click, key, std::move(close), owner);
+  return exitTry;
 }
 
 void removePanel(platform::Weak<platform::Clip>& panel) {

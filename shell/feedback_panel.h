@@ -12,14 +12,13 @@ namespace book {
 enum class PanelKind { Right, Wrong };
 
 struct PanelRow {
-  const char* symbol;
+  std::string_view symbol;
   UnitPart unitPart;
   PanelKind kind;
 };
 
 // The right and wrong panel of every unit part: Good1a, Wrong1a ... Good4a, Wrong4a.
 std::span<const PanelRow> panelTable();
-const PanelRow* findPanel(std::string_view symbol);
 
 // The answer to an exercise's check. A right panel plays on from frame 1 and, on frame 2, stops and
 // plays "AllUn/effect/true.mp3"; a wrong panel rests on frame 1 and plays "AllUn/effect/false.mp3"
@@ -49,17 +48,11 @@ platform::Weak<platform::Clip> placePanel(platform::Clip& exercise, platform::Ow
 // Shows frame n (frames past the last show the last) and stops there, or plays on from it; a wrong
 // panel's frame 2 stops it and sounds either way.
 void showPanelFrame(platform::Clip& panel, int frame, bool play = false);
-// The panel's close button, with the hand cursor and `fn` for its clicks; false (traced) when the
-// panel has no exitTry.
-template <class C>
-bool wireExitTry(platform::Clip& panel, C* owner, void (C::*fn)(const platform::PointerInfo&)) {
-  platform::Clip* exitTry = panel.requireClip("exitTry");
-  if (!exitTry) return false;
-  exitTry->setHandCursor(true);
-  exitTry->setChildrenTakePointer(false);
-  exitTry->on(platform::PointerEvent::Click, owner, fn);
-  return true;
-}
+// Arms the panel's close button `exitTry`: the hand cursor, the button taking its clicks as a whole, and
+// `close` (known by `key`) for them, living no longer than `owner` where one is given. Returns the
+// button; null (traced) when the panel has none.
+platform::Clip* armExitTry(platform::Clip& panel, platform::HandlerKey key, platform::PointerHandler close,
+                           platform::Item* owner);
 // Takes the panel out of the tree and drops it (its sound plays on); nothing for a panel already gone.
 void removePanel(platform::Weak<platform::Clip>& panel);
 

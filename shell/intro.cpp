@@ -1,7 +1,7 @@
 #include "shell/intro.h"
 
 #include "platform/runtime.h"
-#include "shell/hover_grow.h"
+#include "shell/hover_button.h"
 #include "shell/unit_part.h"
 
 namespace book {
@@ -25,10 +25,8 @@ void IntroScreen::ready() {
   mySound0.prepare(runtime().audio(), kPopSound);
   Clip* play = clip().requireClip("play_btn");
   if (!play) return;
-  play->on(PointerEvent::Click, this, &IntroScreen::Play_fun);
-  play->setHandCursor(true);
-  play->on(PointerEvent::RollOver, this, &IntroScreen::over);
-  play->on(PointerEvent::RollOut, this, &IntroScreen::out);
+  wireHoverButton(*play, this, PointerEvent::Click, &IntroScreen::Play_fun, &IntroScreen::over,
+                  &IntroScreen::out);
 }
 
 void IntroScreen::Play_fun(const PointerInfo&) {

@@ -11,6 +11,53 @@ using platform::ColorAdjust;
 using platform::PointerEvent;
 using platform::PointerInfo;
 
+namespace {
+
+constexpr LessonPagerRow kLessonPagers[] = {
+    {.symbol = "Unit1_A",
+     .part = {1, 'a'},
+     .firstNarrated = 2,
+     .lastNarrated = 17,
+     .exceptedFrame = 0,
+     .prefix = "AllUn/un1/sounds/menu"},
+    {.symbol = "Unit1_B",
+     .part = {1, 'b'},
+     .firstNarrated = 2,
+     .lastNarrated = 9,
+     .exceptedFrame = 0,
+     .prefix = "AllUn/un1/soundsb/menu_b"},
+    {.symbol = "Unit2_A",
+     .part = {2, 'a'},
+     .firstNarrated = 2,
+     .lastNarrated = 13,
+     .exceptedFrame = 0,
+     .prefix = "AllUn/un2/sounds/menu"},
+    {.symbol = "Unit3_A",
+     .part = {3, 'a'},
+     .firstNarrated = 2,
+     .lastNarrated = 9,
+     .exceptedFrame = 5,
+     .prefix = "AllUn/un3/sounds/menu_a"},
+    {.symbol = "Unit3_B",
+     .part = {3, 'b'},
+     .firstNarrated = 2,
+     .lastNarrated = 13,
+     .exceptedFrame = 0,
+     .prefix = "AllUn/un3/soundsb/menu_b"},
+    {.symbol = "Unit4_A",
+     .part = {4, 'a'},
+     .firstNarrated = 2,
+     .lastNarrated = 12,
+     .exceptedFrame = 3,
+     .prefix = "AllUn/un4/sounds/menu_a"},
+};
+
+}  // namespace
+
+std::span<const LessonPagerRow> lessonPagerTable() {
+  return kLessonPagers;
+}
+
 // ---------------------------------------------------------------------------------------- PageTurner
 
 ColorAdjust PageTurner::set_brightness(double value) {

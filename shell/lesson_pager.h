@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,6 @@ class PageTurner : public platform::Component {
   // Sets the adjuster's brightness and hands back its value, which the caller copies onto an arrow: a
   // later change of the adjuster leaves an arrow set before alone.
   platform::ColorAdjust set_brightness(double value);
-
-  platform::Clip* nextArrow() const { return next_mc.get(); }
-  platform::Clip* backArrow() const { return back_mc.get(); }
 
  protected:
   explicit PageTurner(platform::Clip& clip) : Component(clip) {}
@@ -54,14 +52,8 @@ struct LessonPagerRow {
   std::string titleFile(int frame) const { return std::string(prefix) + std::to_string(frame - 1) + ".mp3"; }
 };
 
-inline constexpr LessonPagerRow kLessonPagers[] = {
-    {"Unit1_A", {1, 'a'}, 2, 17, 0, "AllUn/un1/sounds/menu"},
-    {"Unit1_B", {1, 'b'}, 2, 9, 0, "AllUn/un1/soundsb/menu_b"},
-    {"Unit2_A", {2, 'a'}, 2, 13, 0, "AllUn/un2/sounds/menu"},
-    {"Unit3_A", {3, 'a'}, 2, 9, 5, "AllUn/un3/sounds/menu_a"},
-    {"Unit3_B", {3, 'b'}, 2, 13, 0, "AllUn/un3/soundsb/menu_b"},
-    {"Unit4_A", {4, 'a'}, 2, 12, 3, "AllUn/un4/sounds/menu_a"},
-};
+// The six lesson pagers, in book order.
+std::span<const LessonPagerRow> lessonPagerTable();
 
 // The page turner of a unit part: its frames are the pages; the arrows step one page with a click and
 // speak the page title on narrated frames; the section buttons `btn0`..`btn2` jump to the frames
@@ -80,8 +72,6 @@ class LessonPager : public PageTurner {
   void loadSound();
 
   const LessonPagerRow& row() const { return row_; }
-  const NarrationChannel& titleNarration() const { return titleChannel; }
-  platform::Clip* currentButton() const { return currentButton_.get(); }
   int currentButtonNum = 0;
 
  private:

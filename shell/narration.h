@@ -41,7 +41,6 @@ class PreparedSound {
   void play() {
     if (audio_) audio_->play(sound_);
   }
-  bool prepared() const { return audio_ != nullptr; }
 
  private:
   platform::Audio* audio_ = nullptr;

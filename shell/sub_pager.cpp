@@ -11,6 +11,25 @@ using platform::Clip;
 using platform::PointerEvent;
 using platform::PointerInfo;
 
+namespace {
+
+constexpr SubPagerRow kSubPagers[] = {
+    {.symbol = "Symbol3copy4_39", .part = {3, 'b'}, .clickFile = kOldButtonSound, .nextStopsFirst = true},
+    {.symbol = "Symbol3copy4_41", .part = {1, 'b'}, .clickFile = kButtonSound, .nextStopsFirst = true},
+    {.symbol = "Symbol4copy6copy4_207", .part = {1, 'a'}, .clickFile = kButtonSound, .nextStopsFirst = false},
+    {.symbol = "Symbol4copy6copy17_446", .part = {1, 'a'}, .clickFile = kButtonSound, .nextStopsFirst = true},
+    {.symbol = "Symbol4copy6copy10_128",
+     .part = {4, 'a'},
+     .clickFile = kOldButtonSound,
+     .nextStopsFirst = false},
+};
+
+}  // namespace
+
+std::span<const SubPagerRow> subPagerTable() {
+  return kSubPagers;
+}
+
 SubPager::SubPager(Clip& clip, const SubPagerRow& row) : PageTurner(clip), row_(row) {
   clip.setFrameAction(1, [this] { start(); });
 }

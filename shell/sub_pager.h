@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "shell/lesson_pager.h"
@@ -15,13 +16,7 @@ struct SubPagerRow {
   bool nextStopsFirst;
 };
 
-inline constexpr SubPagerRow kSubPagers[] = {
-    {"Symbol3copy4_39", {3, 'b'}, kOldButtonSound, true},
-    {"Symbol3copy4_41", {1, 'b'}, kButtonSound, true},
-    {"Symbol4copy6copy4_207", {1, 'a'}, kButtonSound, false},
-    {"Symbol4copy6copy17_446", {1, 'a'}, kButtonSound, true},
-    {"Symbol4copy6copy10_128", {4, 'a'}, kOldButtonSound, false},
-};
+std::span<const SubPagerRow> subPagerTable();
 
 // A small page turner inside a lesson page: arrows only, a one-shot click at every turn, and a stop of
 // every sound whenever it shows its frame 1 (at its making too). Pages on it read its frame.

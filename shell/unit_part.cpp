@@ -22,18 +22,8 @@ std::string UnitPart::rightPanel() const {
 std::string UnitPart::wrongPanel() const {
   return "Wrong" + code();
 }
-std::string UnitPart::choiceMark() const {
-  return "Selector" + code();
-}
 std::string UnitPart::code() const {
   return std::to_string(unit) + part;
-}
-
-std::optional<UnitPart> unitPartFromCode(std::string_view code) {
-  for (const UnitPart& up : kUnitParts) {
-    if (up.code() == code) return up;
-  }
-  return std::nullopt;
 }
 
 std::optional<int> controlNumber(std::string_view name, std::string_view prefix) {

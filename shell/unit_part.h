@@ -7,7 +7,7 @@
 #include "platform/display.h"
 
 // The six parts of the book: a unit 1 to 4 with part "a" or "b" (1a, 1b, 2a, 3a, 3b, 4a). Each names its
-// sound folder, lesson pager, feedback panels and choice mark.
+// sound folder, lesson pager and feedback panels.
 namespace book {
 
 struct UnitPart {
@@ -22,7 +22,6 @@ struct UnitPart {
   std::string lessonPager() const;  // Unit1_A
   std::string rightPanel() const;   // Good1a
   std::string wrongPanel() const;   // Wrong1a
-  std::string choiceMark() const;   // Selector1a
   std::string code() const;         // "1a"
 
   friend bool operator==(const UnitPart&, const UnitPart&) = default;
@@ -30,9 +29,6 @@ struct UnitPart {
 
 // The six unit parts in book order.
 inline constexpr UnitPart kUnitParts[] = {{1, 'a'}, {1, 'b'}, {2, 'a'}, {3, 'a'}, {3, 'b'}, {4, 'a'}};
-
-// "1a" -> unit part; none for anything that is not one of the six.
-std::optional<UnitPart> unitPartFromCode(std::string_view code);
 
 // The effect sounds.
 inline constexpr const char* kPopSound = "AllUn/effect/pop.mp3";

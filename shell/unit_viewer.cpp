@@ -4,13 +4,28 @@
 
 #include "platform/runtime.h"
 #include "shell/container.h"
-#include "shell/hover_grow.h"
+#include "shell/hover_button.h"
 
 namespace book {
 
 using platform::Clip;
 using platform::PointerEvent;
 using platform::PointerInfo;
+
+namespace {
+
+constexpr PartMenuRow kPartMenus[] = {
+    {.symbol = "Tab1_1", .unit = 1, .unitNum = 2, .allTopics = {"Unit1_A", "Unit1_B"}},
+    {.symbol = "Tab2_1", .unit = 2, .unitNum = 1, .allTopics = {"Unit2_A", ""}},
+    {.symbol = "Tab3_1", .unit = 3, .unitNum = 2, .allTopics = {"Unit3_A", "Unit3_B"}},
+    {.symbol = "Tab4_1", .unit = 4, .unitNum = 1, .allTopics = {"Unit4_A", ""}},
+};
+
+}  // namespace
+
+std::span<const PartMenuRow> partMenuTable() {
+  return kPartMenus;
+}
 
 // --------------------------------------------------------------------------------------- Book_data0
 
@@ -19,7 +34,7 @@ Book_data0::Book_data0(Clip& clip) : Component(clip), myChannel(clip.runtime().a
     this->clip().stop();
     allUnitsTitle = {"Life Science", "Science and Technology", "Physical Science", "Environmental Science"};
     allTopics.clear();
-    for (const PartMenuRow& row : kPartMenus)
+    for (const PartMenuRow& row : partMenuTable())
       allTopics.emplace_back(row.symbol);
     init();
   });
@@ -81,11 +96,8 @@ void PartMenu::init() {
   for (int i = 0; i < unitNum; ++i) {
     Clip* button = clip().requireClip("btn" + std::to_string(i));
     if (!button) continue;
-    button->on(PointerEvent::Press, this, &PartMenu::navgationUnits);
-    button->setHandCursor(true);
-    button->setChildrenTakePointer(false);
-    button->on(PointerEvent::RollOver, this, &PartMenu::over);
-    button->on(PointerEvent::RollOut, this, &PartMenu::out);
+    wireHoverButton(*button, this, PointerEvent::Press, &PartMenu::navgationUnits, &PartMenu::over,
+                    &PartMenu::out, ButtonParts::TakenWhole);
   }
 }
 

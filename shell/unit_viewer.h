@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,12 +50,8 @@ struct PartMenuRow {
   std::string titleFile(int partNumber) const;
 };
 
-inline constexpr PartMenuRow kPartMenus[] = {
-    {"Tab1_1", 1, 2, {"Unit1_A", "Unit1_B"}},
-    {"Tab2_1", 2, 1, {"Unit2_A", ""}},
-    {"Tab3_1", 3, 2, {"Unit3_A", "Unit3_B"}},
-    {"Tab4_1", 4, 1, {"Unit4_A", ""}},
-};
+// The four part menus, unit 1 first.
+std::span<const PartMenuRow> partMenuTable();
 
 // The part menu of a unit: frame 1 while no part is open, frame 2 while part A is, frame 3 for part B.
 // Each press of a part button makes a new lesson pager and puts it on top; an earlier pager stays

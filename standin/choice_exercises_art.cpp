@@ -43,11 +43,11 @@ std::string unitPartText(const UnitPart& up) {
 // panel to kPanelOnPage.
 class Sheet {
  public:
-  Sheet(Library& library, const char* symbol, const book::ExerciseBasics& basics)
+  Sheet(Library& library, std::string_view symbol, const book::ExerciseBasics& basics)
       : library_(library),
         symbol_(symbol),
         basics_(basics),
-        b_(library, symbol, basics.startFrame),
+        b_(library, std::string(symbol), basics.startFrame),
         origin_{kPanelOnPage.x - basics.rightOffset.x, kPanelOnPage.y - basics.rightOffset.y} {}
 
   SymbolBuilder& b() { return b_; }
@@ -105,7 +105,7 @@ class Sheet {
 
  private:
   Library& library_;
-  const char* symbol_;
+  std::string symbol_;
   book::ExerciseBasics basics_;
   SymbolBuilder b_;
   Point origin_;

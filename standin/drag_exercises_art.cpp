@@ -131,7 +131,7 @@ void addButtons(Library& library) {
 }
 
 void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
-  const std::string symbol = row.symbol;
+  const std::string symbol(row.symbol);
   std::vector<int> targets = row.DropArr;
   std::sort(targets.begin(), targets.end());
   targets.erase(std::unique(targets.begin(), targets.end()), targets.end());

@@ -139,11 +139,11 @@ void makeBoardSun(Library& library) {
 
 void addExercise(Library& library, const book::LineMatchRow& row) {
   const std::string symbol(row.symbol);
-  const double ox = kPanelLeft - row.rightOffset.x, oy = kPanelTop - row.rightOffset.y;
+  const double ox = kPanelLeft - row.basics.rightOffset.x, oy = kPanelTop - row.basics.rightOffset.y;
   auto X = [&](double px) { return px - ox; };
   auto Y = [&](double py) { return py - oy; };
   const Columns col = columns(row);
-  const int frames = row.startFrame;
+  const int frames = row.basics.startFrame;
   // A clip that starts on frame 2 plays through frame 1 to get there.
   SymbolBuilder b(library, symbol, frames);
   b.stopOn(frames);
@@ -151,7 +151,7 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
   // The lowest children, beneath the line layers.
   b.roundRect(X(20), Y(84), 1240, 632, 16, rgb(0xfbfaf4));
   Placement& title =
-      b.text(capitalised(part(row.unitPart)) + " \xc2\xb7 Lines", X(40), Y(100), 300, 44, 22, kInk);
+      b.text(capitalised(part(row.basics.unitPart)) + " \xc2\xb7 Lines", X(40), Y(100), 300, 44, 22, kInk);
   title.text.bold = true;
   std::string how = "Drag each card onto the box its label names: a line follows it from where it started. ";
   if (row.judging == book::LineJudging::AcceptedLists && !row.palette)
@@ -162,7 +162,7 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
     how += "Cards " + std::to_string(row.line.hiddenFrom) + " and on draw no line that shows. ";
   how += "Then click Check.";
   if (row.palette) how += " Colour the pictures: click a colour, then a picture.";
-  if (row.question) how += " The round button reads the question.";
+  if (row.basics.question) how += " The round button reads the question.";
   b.text(how, X(40), Y(146), 300, 210, 18, rgb(0x404040));
   if (row.layerDepth > 3) {
     // Three more children beneath the lines: a rule, a margin and a note.
@@ -203,7 +203,7 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
 
   b.clip("checkBtn", "LineCheckButton", X(kCheckX), Y(kCheckY), 1, frames);
   b.clip("againBtn", "LineAgainButton", X(kCheckX), Y(kAgainY), 1, frames);
-  if (row.question) b.clip("read0", "LineReadButton", X(kReadX), Y(kReadY), 1, frames);
+  if (row.basics.question) b.clip("read0", "LineReadButton", X(kReadX), Y(kReadY), 1, frames);
   if (row.palette) {
     // Colour buttons in two rows, wide apart, so that each name stands clear under its square.
     for (int k = 0; k < static_cast<int>(std::size(book::kPaintColors)); ++k)
@@ -232,9 +232,9 @@ void addLineExerciseArt(Library& library, SoundList& sounds) {
 
   for (const book::LineMatchRow& row : book::lineMatchTable()) {
     addExercise(library, row);
-    if (row.question) {
-      sounds.add(row.questionFile(), capitalised(part(row.unitPart)) + ", question " +
-                                         std::to_string(row.question) +
+    if (row.basics.question) {
+      sounds.add(row.questionFile(), capitalised(part(row.basics.unitPart)) + ", question " +
+                                         std::to_string(row.basics.question) +
                                          ": drag each card onto the box its label names; a line follows "
                                          "it from its start. Then click Check.");
     }

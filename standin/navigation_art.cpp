@@ -141,7 +141,7 @@ void addPartMenus(Library& library) {
   addPlainButton(library, "ToStudy", "Study");
   addPlainButton(library, "ToWork", "Work");
 
-  for (const book::PartMenuRow& row : book::kPartMenus) {
+  for (const book::PartMenuRow& row : book::partMenuTable()) {
     SymbolBuilder b(library, std::string(row.symbol), row.unitNum + 1);
     b.rect(0, 0, 1280, 800, rgb(0xf7f4ec));
     b.rect(0, 0, 1280, 60, kStrip);
@@ -203,7 +203,7 @@ constexpr double kSubW = 590, kSubH = 600, kSubFoot = 72;
 void addSubPagers(Library& library) {
   addSubArrow(library, "SubPagerBack", false);
   addSubArrow(library, "SubPagerNext", true);
-  for (const book::SubPagerRow& row : book::kSubPagers) {
+  for (const book::SubPagerRow& row : book::subPagerTable()) {
     constexpr int kFrames = 3;
     SymbolBuilder b(library, std::string(row.symbol), kFrames);
     Placement& sheet = b.roundRect(0, 0, kSubW, kSubH, 14, rgb(0xeef6fd));
@@ -261,7 +261,7 @@ void addLessonPagers(Library& library) {
     makeButton(library, "SectionButton" + std::to_string(k + 1), "Section " + std::to_string(k + 1), 120, 46,
                rgb(0x6b7a99), kLit);
   }
-  for (const book::LessonPagerRow& row : book::kLessonPagers) {
+  for (const book::LessonPagerRow& row : book::lessonPagerTable()) {
     const PagerArt& art = kPagerArt.at(std::string(row.symbol));
     const int frames = pagerFrames(row.symbol, art.frames) + 1;
     SymbolBuilder b(library, std::string(row.symbol), frames);
@@ -283,7 +283,7 @@ void addLessonPagers(Library& library) {
     for (int k = 0; k < 3; ++k) {
       b.clip("btn" + std::to_string(k), "SectionButton" + std::to_string(k + 1), 510 + 130 * k, 762);
     }
-    for (const book::SubPagerRow& sub : book::kSubPagers) {
+    for (const book::SubPagerRow& sub : book::subPagerTable()) {
       if (sub.part.lessonPager() != row.symbol) continue;
       int frame = kSubPagerFrame.at(std::string(sub.symbol));
       b.clip("sub", std::string(sub.symbol), 650, 118, frame, frame);
@@ -303,11 +303,11 @@ void addTitleSounds(SoundList& sounds) {
     sounds.add(std::string(book::kUnitTitleFolder) + "btn" + std::to_string(unit) + ".mp3",
                "Unit " + std::to_string(unit) + ". " + kUnitTitles[unit - 1]);
   }
-  for (const book::PartMenuRow& row : book::kPartMenus) {
+  for (const book::PartMenuRow& row : book::partMenuTable()) {
     for (int n = 1; n <= row.unitNum; ++n)
       sounds.add(row.titleFile(n), "Part " + partLetter(n - 1));
   }
-  for (const book::LessonPagerRow& row : book::kLessonPagers) {
+  for (const book::LessonPagerRow& row : book::lessonPagerTable()) {
     for (int f = row.firstNarrated; f <= row.lastNarrated; ++f) {
       if (row.narrated(f)) sounds.add(row.titleFile(f), spoken(pageTitle(row, f)));
     }

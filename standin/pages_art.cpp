@@ -310,7 +310,7 @@ std::vector<Control> controlsOf(const PageRow& row, const PagePlace& place) {
   auto add = [&](int outer, int holder) {
     std::string key = book::narrationKey(row.keyForm, outer, holder);
     for (Control& c : controls)
-      c.files.push_back(book::narrationFile(row.folder, c.stem, key, c.number));
+      c.files.push_back(book::narrationFile(row.folder(), c.stem, key, c.number));
   };
   for (int f = place.first; f <= place.last; ++f) {
     switch (place.where) {
@@ -417,14 +417,14 @@ void placeGrid(SymbolBuilder& b, Library& library, const PageRow& row,
     double x = x0 + col * (w + Grid::kGap), y = y0 + r * (h + Grid::kGap);
     std::string name = c.stem + std::to_string(c.number);
     bool paragraph = c.stem == std::string_view("par");
-    auto timed = timedReadButtons().find({row.pageClass, c.number});
+    auto timed = timedReadButtons().find({std::string(row.symbol), c.number});
     std::string symbol = !paragraph && timed != timedReadButtons().end()
                              ? timed->second
-                             : std::string(row.pageClass) + "_" + name;
+                             : std::string(std::string(row.symbol)) + "_" + name;
     if (paragraph) {
       // The box is drawn beneath its paragraph and a little larger, so that a shown box frames the
       // paragraph without covering it.
-      std::string boxSymbol = std::string(row.pageClass) + "_box" + std::to_string(c.number);
+      std::string boxSymbol = std::string(std::string(row.symbol)) + "_box" + std::to_string(c.number);
       SymbolBuilder boxArt(library, boxSymbol, 1);
       boxArt.stopOnAll();
       Placement& frame = boxArt.roundRect(0, 0, w + 12, h + 12, 16, rgb(0xffffff, 0));
@@ -440,14 +440,14 @@ void placeGrid(SymbolBuilder& b, Library& library, const PageRow& row,
 // One page symbol of the size of its place: its read buttons and its paragraphs with their boxes, each
 // control a block that shows the words it reads.
 void addPageSymbol(Library& library, const PageRow& row, Box box, const std::vector<Control>& controls) {
-  SymbolBuilder b(library, row.pageClass, 1);
+  SymbolBuilder b(library, std::string(row.symbol), 1);
   b.stopOnAll();
   const double w = box.w, h = box.h;
   Placement& sheet = b.roundRect(0, 0, w, h, 14, rgb(0xfffdf7));
   sheet.shape.stroke = rgb(0xd8cfb4);
   sheet.shape.strokeWidth = 1.5;
 
-  const bool wordPage = row.pageClass == std::string_view(kWordPage);
+  const bool wordPage = std::string(row.symbol) == std::string_view(kWordPage);
   const double pad = 14, areaW = w - 2 * pad, areaH = h - 2 * pad - (wordPage ? kWordRoom : 0);
   std::vector<const Control*> reads, pars;
   for (const Control& c : controls)
@@ -501,7 +501,7 @@ void addControls(Library& library) {
     bool onPage = false;
     for (const auto& [at, symbol] : timedReadButtons())
       onPage = onPage || symbol == row.symbol;
-    if (!onPage) makeButton(library, row.symbol, "", 100, 28, rgb(0x6a4fb8), rgb(0xe0402a));
+    if (!onPage) makeButton(library, std::string(row.symbol), "", 100, 28, rgb(0x6a4fb8), rgb(0xe0402a));
   }
 
   // The word's button: frame 1 at rest, frames 2 to 12 an animation that ends back on frame 1.
@@ -527,7 +527,7 @@ void addPanels(Library& library) {
   for (const book::PanelRow& row : book::panelTable()) {
     std::string who = unitPartText(row.unitPart);
     if (row.kind == book::PanelKind::Right) {
-      SymbolBuilder b(library, row.symbol, 2);
+      SymbolBuilder b(library, std::string(row.symbol), 2);
       b.roundRect(20, 15, 340, 190, 18, rgb(0xdff3e4), 1, 1);
       b.roundRect(0, 0, 380, 220, 20, rgb(0x2e9e5b), 2, 2);
       b.text("Well done!", 0, 40, 380, 44, 34, rgb(0xffffff), 2, 2, {}, TextDef::Align::Center);
@@ -535,7 +535,7 @@ void addPanels(Library& library) {
              TextDef::Align::Center);
       b.clip("exitTry", "PanelExitTry", 190, 172);
     } else {
-      SymbolBuilder b(library, row.symbol, 4);
+      SymbolBuilder b(library, std::string(row.symbol), 4);
       const unsigned colours[] = {0x8a94a8, 0xc0392b, 0xd35400, 0x8e44ad};
       const char* looks[] = {"Check your answers", "Not quite right", "Try again", "Try once more"};
       for (int f = 1; f <= 4; ++f) {
@@ -566,9 +566,9 @@ void addPageArt(Library& library, SoundList& sounds) {
   std::vector<Box> boxes;
   std::vector<std::vector<Control>> controls;
   for (const PageRow& row : book::pageTable()) {
-    auto it = placeOf.find(row.pageClass);
+    auto it = placeOf.find(std::string(row.symbol));
     if (it == placeOf.end())
-      throw std::logic_error(std::string("stand-in: page ") + row.pageClass + " has no place");
+      throw std::logic_error(std::string("stand-in: page ") + std::string(row.symbol) + " has no place");
     rows.push_back(&row);
     boxes.push_back(boxOf(*it->second));
     controls.push_back(controlsOf(row, *it->second));
@@ -577,7 +577,7 @@ void addPageArt(Library& library, SoundList& sounds) {
 
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const PageRow& row = *rows[i];
-    const PagePlace& place = *placeOf.at(row.pageClass);
+    const PagePlace& place = *placeOf.at(std::string(row.symbol));
     const Box& box = boxes[i];
     addPageSymbol(library, row, box, controls[i]);
     for (const Control& c : controls[i]) {
@@ -590,20 +590,20 @@ void addPageArt(Library& library, SoundList& sounds) {
     switch (place.where) {
       case Where::Pager:
         SymbolBuilder::extend(library, pager)
-            .clip(right ? "page2" : "page", row.pageClass, box.x, box.y, place.first, place.last);
+            .clip(right ? "page2" : "page", std::string(row.symbol), box.x, box.y, place.first, place.last);
         break;
       case Where::Holder: {
-        std::string holder = std::string("PageHolder_") + row.pageClass;
+        std::string holder = std::string("PageHolder_") + std::string(row.symbol);
         SymbolBuilder h(library, holder, 1);
         h.stopOnAll();
-        h.clip("page", row.pageClass, 0, 0);
+        h.clip("page", std::string(row.symbol), 0, 0);
         SymbolBuilder::extend(library, pager)
             .clip(right ? "holder2" : "holder", holder, box.x, box.y, place.first, place.last);
         break;
       }
       case Where::Sub:
         SymbolBuilder::extend(library, place.subPager)
-            .clip("page", row.pageClass, box.x, box.y, place.subFirst, place.subLast);
+            .clip("page", std::string(row.symbol), box.x, box.y, place.subFirst, place.subLast);
         break;
     }
   }

@@ -56,7 +56,7 @@ platform::Clip* BookTest::openExercise(std::string_view symbol) {
     return nullptr;
   }
   const book::LessonPagerRow* row = nullptr;
-  for (const book::LessonPagerRow& r : book::kLessonPagers) {
+  for (const book::LessonPagerRow& r : book::lessonPagerTable()) {
     if (r.symbol == page->pager) row = &r;
   }
   if (!row) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/book_registry.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "standin/builder.h"
 
 // The texts drawn inside an item, in drawing order: every visible text item below it (the item itself

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/book_registry.h"
 #include "exercises/choice/choice_exercise.h"
 #include "exercises/choice/multi_select_exercise.h"
 #include "exercises/choice/typing_exercise.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "standin/builder.h"
 
 namespace {

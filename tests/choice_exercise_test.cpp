@@ -42,7 +42,7 @@ TEST_F(ChoiceExerciseTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
     ASSERT_NE(ex, nullptr);
     const int rows = row.numOfQuestion;
     const std::string wrongLine =
-        std::string("check: ChoiceExercise ") + row.symbol + " wrong, wrong panel on frame ";
+        std::string("check: ChoiceExercise ") + std::string(row.symbol) + " wrong, wrong panel on frame ";
 
     // Fresh: Check does nothing until the first pick; Again is armed; every mark hidden.
     EXPECT_FALSE(ex->checkBtn()->handCursor());
@@ -108,7 +108,7 @@ TEST_F(ChoiceExerciseTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
       ASSERT_TRUE(pick(r, rightOf(row, r))) << r;
     std::size_t before = checks();
     ASSERT_TRUE(check());
-    EXPECT_EQ(lastCheck(), std::string("check: ChoiceExercise ") + row.symbol + " right");
+    EXPECT_EQ(lastCheck(), std::string("check: ChoiceExercise ") + std::string(row.symbol) + " right");
     ASSERT_NE(ex->fullAnswer(), nullptr);
     EXPECT_EQ(ex->fullAnswer()->symbolName(), row.basics.unitPart.rightPanel());
     EXPECT_EQ(ex->fullAnswer()->x(), row.basics.rightOffset.x);
@@ -152,7 +152,7 @@ TEST_F(ChoiceExerciseTest, MarksLieAtTheirDepth) {
         EXPECT_EQ(depth, std::size_t(row.markDepth + rows - r)) << "later marks go in below earlier ones";
       }
     }
-    EXPECT_FALSE(book().traced(std::string("\"") + row.symbol + "\" has no child"));
+    EXPECT_FALSE(book().traced(std::string("\"") + std::string(row.symbol) + "\" has no child"));
     EXPECT_FALSE(book().traced("fewer than the mark depth"));
     // A panel lies above the marks.
     book().click(kEx + "/" + ch(1, 1));

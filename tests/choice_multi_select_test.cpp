@@ -51,8 +51,8 @@ TEST_F(MultiSelectTest, EveryInstanceAcceptsExactlyItsRightItems) {
       std::string name = "ch" + std::to_string(i);
       if (std::find(right.begin(), right.end(), name) == right.end()) other = name;
     }
-    const std::string wrongLine =
-        std::string("check: MultiSelectExercise ") + row.symbol + " wrong, wrong panel on frame ";
+    const std::string wrongLine = std::string("check: MultiSelectExercise ") + std::string(row.symbol) +
+                                  " wrong, wrong panel on frame ";
 
     // Fresh: nothing marked, Check waits for the first toggle, Again works at once.
     EXPECT_TRUE(marked(row).empty());
@@ -77,7 +77,7 @@ TEST_F(MultiSelectTest, EveryInstanceAcceptsExactlyItsRightItems) {
     // Closed, checked again: exactly the right set, in any order.
     ASSERT_TRUE(closeWrong());
     ASSERT_TRUE(check());
-    EXPECT_EQ(lastCheck(), std::string("check: MultiSelectExercise ") + row.symbol + " right");
+    EXPECT_EQ(lastCheck(), std::string("check: MultiSelectExercise ") + std::string(row.symbol) + " right");
     ASSERT_NE(ex->fullAnswer(), nullptr);
     book().step();
     EXPECT_EQ(newlyPlayed(), std::vector<std::string>{book::kTrueSound});

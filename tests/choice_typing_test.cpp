@@ -105,7 +105,7 @@ TEST_F(TypingTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
     const std::size_t n = ex->answerArr().size();
     const bool fromStart = row.checkAtStart == CheckAtStart::FromTheStart;
     const std::string wrongLine =
-        std::string("check: TypingExercise ") + row.symbol + " wrong, wrong panel on frame ";
+        std::string("check: TypingExercise ") + std::string(row.symbol) + " wrong, wrong panel on frame ";
     auto word = [&](std::size_t k) { return ex->answerArr()[k][0]; };
 
     // Fresh: empty editable fields, inPut0 focused, Check as the instance starts it.
@@ -153,7 +153,7 @@ TEST_F(TypingTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
     typeInto(*ex, 0, "  ");
     book().type(word(0) == "o" ? "O " : word(0) + " ");
     ASSERT_TRUE(book().click(kEx + "/checkBtn"));
-    EXPECT_EQ(lastCheck(), std::string("check: TypingExercise ") + row.symbol + " right");
+    EXPECT_EQ(lastCheck(), std::string("check: TypingExercise ") + std::string(row.symbol) + " right");
     ASSERT_NE(ex->fullAnswer(), nullptr);
     EXPECT_EQ(ex->fullAnswer()->x(), row.basics.rightOffset.x);
     book().step();

@@ -115,7 +115,7 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedRight) {
       }
     }
     clickCheck();
-    EXPECT_TRUE(traced("check: DragDropExercise " + mode(row) + " " + row.symbol + " right"));
+    EXPECT_TRUE(traced("check: DragDropExercise " + mode(row) + " " + std::string(row.symbol) + " right"));
     ASSERT_NE(exercise_->fullAnswer(), nullptr);
     expectPanel(exercise_->fullAnswer(), row.basics.unitPart.rightPanel(), row.basics.rightOffset);
     EXPECT_EQ(exercise_->feedBack(), nullptr);
@@ -183,8 +183,8 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedWrongThenStartedAgain) {
     place(b, ownOfA);
     const bool bRight = accepted(1).count(ownOfA) > 0;
     clickCheck();
-    EXPECT_TRUE(
-        traced("check: DragDropExercise " + mode(row) + " " + row.symbol + " wrong, wrong panel on frame 2"));
+    EXPECT_TRUE(traced("check: DragDropExercise " + mode(row) + " " + std::string(row.symbol) +
+                       " wrong, wrong panel on frame 2"));
     ASSERT_NE(exercise_->feedBack(), nullptr);
     expectPanel(exercise_->feedBack(), row.basics.unitPart.wrongPanel(), row.basics.wrongOffset);
     EXPECT_EQ(exercise_->feedBack()->currentFrame(), 2);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/book_registry.h"
 #include "exercises/common/exercise_base.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/unit_part.h"
 #include "standin/builder.h"
 

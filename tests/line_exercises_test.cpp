@@ -209,7 +209,7 @@ TEST(LineFaultyArt, LayersBeyondTheChildCountGoOnTopMissingChildrenAreTracedAndJ
   static const LineMatchRow row = [] {
     LineMatchRow r = *book::findLineMatch("InputExecopy2_248");
     r.symbol = "LineShort";
-    r.startFrame = 1;
+    r.basics.startFrame = 1;
     r.items = 3;
     r.dropArr = {0, 0, 1};
     r.judging = book::LineJudging::SingleTarget;
@@ -377,7 +377,7 @@ TEST_P(LineRowTest, StartsWithItsStartSoundNoLineAndOnlyTheButtonsItArms) {
   if (row().startSound) {
     EXPECT_EQ(exercise().mySound().path(), book::kLineStartSound);
   }
-  EXPECT_EQ(clip().currentFrame(), row().startFrame);
+  EXPECT_EQ(clip().currentFrame(), row().basics.startFrame);
   EXPECT_FALSE(clip().playing()) << "the clip holds on its start-up frame";
   book().step(3);
   EXPECT_TRUE(newlyPlayed().empty()) << "the start-up runs once";
@@ -413,8 +413,8 @@ TEST_P(LineRowTest, AWrongCheckSendsTheWrongItemsHomeAndARightCheckLocksEveryIte
   EXPECT_EQ(checkTraces(), 1);
   Clip* panel = book().clip(path("feedBack"));
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->symbolName(), row().unitPart.wrongPanel());
-  EXPECT_EQ((Point{panel->x(), panel->y()}), row().wrongOffset);
+  EXPECT_EQ(panel->symbolName(), row().basics.unitPart.wrongPanel());
+  EXPECT_EQ((Point{panel->x(), panel->y()}), row().basics.wrongOffset);
   EXPECT_EQ(panel->currentFrame(), 2);
   EXPECT_EQ(exercise().counter(), 2);
   EXPECT_TRUE(atHome(0));
@@ -459,8 +459,8 @@ TEST_P(LineRowTest, AgainSendsEveryItemHomeClosesThePanelsAndPlaysNoStartSound) 
   ASSERT_TRUE(check());
   Clip* panel = book().clip(path("fullAnswer"));
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->symbolName(), row().unitPart.rightPanel());
-  EXPECT_EQ((Point{panel->x(), panel->y()}), row().rightOffset);
+  EXPECT_EQ(panel->symbolName(), row().basics.unitPart.rightPanel());
+  EXPECT_EQ((Point{panel->x(), panel->y()}), row().basics.rightOffset);
   book().step();
   newlyPlayed();
   if (row().againArmed == book::Armed::FirstPress) {
@@ -564,8 +564,9 @@ INSTANTIATE_TEST_SUITE_P(Table, LineRowTest,
 INSTANTIATE_TEST_SUITE_P(Table, LineSharedTest,
                          ::testing::ValuesIn(rows([](const LineMatchRow& r) { return !r.exclusiveTargets; })),
                          rowName);
-INSTANTIATE_TEST_SUITE_P(Table, LineQuestionTest,
-                         ::testing::ValuesIn(rows([](const LineMatchRow& r) { return r.question > 0; })),
+INSTANTIATE_TEST_SUITE_P(Table, LineQuestionTest, ::testing::ValuesIn(rows([](const LineMatchRow& r) {
+                           return r.basics.question > 0;
+                         })),
                          rowName);
 
 }  // namespace

@@ -60,7 +60,7 @@ class NavigationTest : public BookTest {
   // From the start to frame 1 of the lesson pager of `symbol`.
   void openPager(std::string_view symbol) {
     const book::LessonPagerRow* row = nullptr;
-    for (const book::LessonPagerRow& r : book::kLessonPagers) {
+    for (const book::LessonPagerRow& r : book::lessonPagerTable()) {
       if (r.symbol == symbol) row = &r;
     }
     ASSERT_TRUE(row) << symbol;

@@ -12,9 +12,9 @@
 #include "pages/auto_rewind_clip.h"
 #include "pages/narrated_page.h"
 #include "pages/narrated_word.h"
+#include "pages/page_components.h"
 #include "pages/page_table.h"
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/feedback_panel.h"
 #include "shell/lesson_pager.h"
 #include "shell/narration.h"
@@ -82,16 +82,15 @@ TEST(PageTableTest, HoldsTheCountsAndKeyFormsOfEveryUnitPart) {
   std::map<std::string, PartTotals> got;
   std::set<std::string> classes;
   for (const PageRow& row : book::pageTable()) {
-    SCOPED_TRACE(row.pageClass);
-    EXPECT_TRUE(classes.insert(row.pageClass).second) << "a page class stands twice in the table";
-    EXPECT_EQ(row.folder, row.unitPart.soundFolder());
+    SCOPED_TRACE(row.symbol);
+    EXPECT_TRUE(classes.insert(std::string(row.symbol)).second) << "a page class stands twice in the table";
     EXPECT_GE(row.voicesNum, 0);
     EXPECT_LE(row.voicesNum, 15);
     EXPECT_GE(row.parNum, 0);
     EXPECT_LE(row.parNum, 5);
     EXPECT_GT(row.voicesNum + row.parNum, 0);
-    EXPECT_EQ(row.oneTrack, std::string(row.pageClass) == "Unit1_A01_9");
-    EXPECT_EQ(book::findPage(row.pageClass), &row);
+    EXPECT_EQ(row.oneTrack, row.symbol == "Unit1_A01_9");
+    EXPECT_EQ(book::findPage(row.symbol), &row);
     PartTotals& t = got[row.unitPart.code()];
     ++t.pages;
     t.reads += row.voicesNum;
@@ -119,18 +118,14 @@ TEST(PageTableTest, HoldsTheCountsAndKeyFormsOfEveryUnitPart) {
   EXPECT_EQ(book::findPage("Symbol3copy4_39"), nullptr) << "a sub-pager is no page";
 }
 
-TEST(PageTableTest, EveryPageWordClipAndPanelIsBound) {
+TEST(PageTableTest, EveryPageWordAndTimedClipIsBound) {
   platform::ComponentRegistry registry;
   book::registerPages(registry);
   for (const PageRow& row : book::pageTable())
-    EXPECT_NE(registry.find(row.pageClass), nullptr) << row.pageClass;
+    EXPECT_NE(registry.find(std::string(row.symbol)), nullptr) << row.symbol;
   for (const char* s : {"Symbol3copy_6", "Unit3_B03_16", "Symbol3_17", "Symbol25_69"})
     EXPECT_NE(registry.find(s), nullptr) << s;
-  for (const book::UnitPart& up : book::kUnitParts) {
-    EXPECT_NE(registry.find(up.rightPanel()), nullptr) << up.rightPanel();
-    EXPECT_NE(registry.find(up.wrongPanel()), nullptr) << up.wrongPanel();
-  }
-  EXPECT_EQ(registry.symbols().size(), 66u + 1 + 3 + 12);
+  EXPECT_EQ(registry.symbols().size(), 66u + 1 + 3);
 }
 
 // ------------------------------------------------------------------- Pages in clips set by the test
@@ -509,12 +504,12 @@ class AutoRewindTest : public ::testing::TestWithParam<book::AutoRewindRow> {
   // `playsThrough`.
   Headless& boot(int frames = 2, bool playsThrough = false) {
     lib_.root = "Root";
-    SymbolBuilder clip(lib_, GetParam().symbol, frames);
+    SymbolBuilder clip(lib_, std::string(GetParam().symbol), frames);
     if (!playsThrough) clip.stopOnAll();
     clip.rect(0, 0, 80, 30, rgb(0x6a4fb8));
     SymbolBuilder root(lib_, "Root", 2);
     root.stopOnAll();
-    root.clip("timed", GetParam().symbol, 50, 50, 1, 1);
+    root.clip("timed", std::string(GetParam().symbol), 50, 50, 1, 1);
     book::registerPages(registry_);
     h_ = std::make_unique<Headless>(std::make_shared<Library>(lib_), registry_);
     h_->start();
@@ -687,7 +682,7 @@ class PageWalkTest : public BookTest, public ::testing::WithParamInterface<PartC
   void checkPage(Clip& page, Clip& pager, Clip* sub) {
     const PageRow* row = book::findPage(page.symbolName());
     ASSERT_NE(row, nullptr);
-    SCOPED_TRACE(std::string(row->pageClass) + " at " + pathOf(page));
+    SCOPED_TRACE(std::string(row->symbol) + " at " + pathOf(page));
     EXPECT_EQ(row->unitPart.code(), GetParam().code) << "a page of another unit part";
     Clip* holder = page.parent();
     Clip* outer = holder ? holder->parent() : nullptr;
@@ -716,7 +711,7 @@ class PageWalkTest : public BookTest, public ::testing::WithParamInterface<PartC
     std::string path = pathOf(page);
     auto check = [&](const char* stem, int k) {
       std::string control = stem + std::to_string(k);
-      std::string expected = std::string(row->folder) + stem + key + std::to_string(k) + ".mp3";
+      std::string expected = row->folder() + stem + key + std::to_string(k) + ".mp3";
       ASSERT_TRUE(book().click(path + "/" + control)) << control << " cannot be clicked";
       EXPECT_EQ(newlyPlayed(), std::vector<std::string>{expected}) << control;
       auto sound = standinSounds().find(expected);
@@ -739,7 +734,7 @@ TEST_P(PageWalkTest, EveryControlOfEveryPageAsksForTheFileThatItsKeyNames) {
   Clip* pager = book().clip(kPager);
   ASSERT_NE(pager, nullptr);
   const book::LessonPagerRow* pagerRow = nullptr;
-  for (const book::LessonPagerRow& r : book::kLessonPagers) {
+  for (const book::LessonPagerRow& r : book::lessonPagerTable()) {
     if (r.symbol == pager->symbolName()) pagerRow = &r;
   }
   ASSERT_NE(pagerRow, nullptr);
@@ -784,7 +779,7 @@ TEST_P(PageWalkTest, EveryControlOfEveryPageAsksForTheFileThatItsKeyNames) {
 
   std::set<std::string> expected;
   for (const PageRow& row : book::pageTable()) {
-    if (row.unitPart.code() == GetParam().code) expected.insert(row.pageClass);
+    if (row.unitPart.code() == GetParam().code) expected.insert(std::string(row.symbol));
   }
   EXPECT_EQ(seen, expected) << "every page of the unit part stands in the book";
 }

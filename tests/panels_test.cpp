@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "shell/book.h"
 #include "shell/feedback_panel.h"
+#include "shell/shell_components.h"
 #include "shell/unit_part.h"
 #include "standin/builder.h"
 #include "tests/book_fixture.h"
@@ -28,6 +28,13 @@ struct Closer {
     book::removePanel(panel);
   }
 };
+
+// The panel's exitTry armed as an exercise arms it, closing through `closer`.
+bool armExitTry(Clip& panel, Closer* closer) {
+  return book::armExitTry(
+      panel, platform::handlerKey(closer, &Closer::close),
+      [closer](const platform::PointerInfo& e) { closer->close(e); }, nullptr);
+}
 
 class PanelsTest : public BookTest {
  protected:
@@ -67,7 +74,7 @@ TEST_F(PanelsTest, RightPanelsSoundOnFrame2OneTickAfterTheyAreMade) {
     EXPECT_EQ(panel->currentFrame(), 2);
     EXPECT_TRUE(newlyPlayed().empty());
 
-    ASSERT_TRUE(book::wireExitTry(*panel, &closer, &Closer::close));
+    ASSERT_TRUE(armExitTry(*panel, &closer));
     EXPECT_TRUE(panel->clipByName("exitTry")->handCursor());
     ASSERT_TRUE(book().click("panel/exitTry"));
     EXPECT_EQ(closer.clicks, 1);
@@ -109,7 +116,7 @@ TEST_F(PanelsTest, WrongPanelsRestOnFrame1AndSoundOnlyOnFrame2) {
     EXPECT_EQ(panel->currentFrame(), 2);
     EXPECT_FALSE(stoppedAllSinceMark());
 
-    ASSERT_TRUE(book::wireExitTry(*panel, &closer, &Closer::close));
+    ASSERT_TRUE(armExitTry(*panel, &closer));
     ASSERT_TRUE(book().click("panel/exitTry"));
     EXPECT_FALSE(closer.panel);
     EXPECT_EQ(count(sound().heard(), book::kFalseSound), 2) << "both wrong sounds play on";
@@ -125,8 +132,8 @@ TEST_F(PanelsTest, TwoPanelsOpenAtOnceEachSoundAndTheNewerLiesOnTop) {
   book::showPanelFrame(*second.panel.get(), 2);
   EXPECT_GT(exercise().depthOf(*second.panel.get()), exercise().depthOf(*first.panel.get()));
   EXPECT_EQ(count(sound().heard(), book::kFalseSound), 2);
-  ASSERT_TRUE(book::wireExitTry(*first.panel.get(), &first, &Closer::close));
-  ASSERT_TRUE(book::wireExitTry(*second.panel.get(), &second, &Closer::close));
+  ASSERT_TRUE(armExitTry(*first.panel.get(), &first));
+  ASSERT_TRUE(armExitTry(*second.panel.get(), &second));
   EXPECT_FALSE(book().pointOn(*book().find("first/exitTry"))) << "the newer panel covers the older one";
   ASSERT_TRUE(book().click("second/exitTry"));
   EXPECT_EQ(second.clicks, 1);
@@ -155,6 +162,15 @@ TEST(PanelArtworkTest, TheStandinSpeaksTheRightAndWrongSounds) {
     EXPECT_TRUE(library.find(row.symbol)) << row.symbol;
 }
 
+TEST(PanelArtworkTest, TheShellBindsThePanelsOfEveryUnitPart) {
+  platform::ComponentRegistry registry;
+  book::registerShell(registry, book::BookSettings().publisherAddress);
+  for (const book::UnitPart& up : book::kUnitParts) {
+    EXPECT_NE(registry.find(up.rightPanel()), nullptr) << up.rightPanel();
+    EXPECT_NE(registry.find(up.wrongPanel()), nullptr) << up.wrongPanel();
+  }
+}
+
 // Panels of other artwork: a wrong panel with two frames and a panel without its close button.
 TEST(PanelArtworkTest, ASecondFrameThatIsTheLastSoundsForAnyFrameBeyondAndAMissingExitTryIsTraced) {
   platform::Library lib;
@@ -164,7 +180,7 @@ TEST(PanelArtworkTest, ASecondFrameThatIsTheLastSoundsForAnyFrameBeyondAndAMissi
   standin::SymbolBuilder root(lib, "Root", 1);
   root.stopOnAll();
   platform::ComponentRegistry registry;
-  book::registerPages(registry);
+  book::registerShell(registry, book::BookSettings().publisherAddress);
   platform::Headless h(std::make_shared<platform::Library>(lib), registry);
   h.start();
   Weak<Clip> panel = book::placePanel(*h.runtime().root(), book::makePanel(h.runtime(), "Wrong2a"), 0, 0);
@@ -173,7 +189,7 @@ TEST(PanelArtworkTest, ASecondFrameThatIsTheLastSoundsForAnyFrameBeyondAndAMissi
   EXPECT_EQ(panel->currentFrame(), 2);
   EXPECT_EQ(h.sound().played(), std::vector<std::string>{book::kFalseSound});
   Closer closer;
-  EXPECT_FALSE(book::wireExitTry(*panel.get(), &closer, &Closer::close));
+  EXPECT_FALSE(armExitTry(*panel.get(), &closer));
   EXPECT_TRUE(h.traced("symbol \"Wrong2a\" has no child clip \"exitTry\""));
   EXPECT_FALSE(book::makePanel(h.runtime(), "Wrong9z"));
   EXPECT_FALSE(book::placePanel(*h.runtime().root(), nullptr, 0, 0));

@@ -124,7 +124,7 @@ TEST(StandinArt, EveryExerciseReadsAtEighteenPixelsAndShowsNoName) {
 TEST(StandinArt, EveryControlLiesInsideItsPage) {
   const Library& library = readingArt();
   for (const book::PageRow& row : book::pageTable()) {
-    const platform::SymbolDef& page = library.symbols.at(row.pageClass);
+    const platform::SymbolDef& page = library.symbols.at(std::string(row.symbol));
     const platform::ShapeDef& sheet = page.placements.front().shape;
     int controls = 0;
     for (const Placement& p : page.placements) {
@@ -134,15 +134,15 @@ TEST(StandinArt, EveryControlLiesInsideItsPage) {
       const platform::ShapeDef& plate = library.symbols.at(p.symbol).placements.front().shape;
       const platform::Placing& at = p.keys.front().placing;
       EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + plate.w <= sheet.w && at.y + plate.h <= sheet.h)
-          << row.pageClass << "/" << p.name << " at " << at.x << "," << at.y << " size " << plate.w << "x"
+          << row.symbol << "/" << p.name << " at " << at.x << "," << at.y << " size " << plate.w << "x"
           << plate.h << " in " << sheet.w << "x" << sheet.h;
       for (const Placement& t : library.symbols.at(p.symbol).placements) {
         if (t.kind == Placement::Kind::Text) {
-          EXPECT_GE(t.text.size, 18) << row.pageClass << "/" << p.name;
+          EXPECT_GE(t.text.size, 18) << row.symbol << "/" << p.name;
         }
       }
     }
-    EXPECT_EQ(controls, row.voicesNum + row.parNum) << row.pageClass;
+    EXPECT_EQ(controls, row.voicesNum + row.parNum) << row.symbol;
   }
 }
 
@@ -156,7 +156,7 @@ bool isExerciseFrame(std::string_view pager, int frame) {
 TEST(StandinArt, EveryPageTitleSaysTheWordsItShows) {
   standin::SoundList sounds;
   const Library& library = readingArt(&sounds);
-  for (const book::LessonPagerRow& row : book::kLessonPagers) {
+  for (const book::LessonPagerRow& row : book::lessonPagerTable()) {
     for (int f = row.firstNarrated; f <= row.lastNarrated; ++f) {
       if (!row.narrated(f) || isExerciseFrame(row.symbol, f)) continue;
       SCOPED_TRACE(std::string(row.symbol) + " frame " + std::to_string(f));
@@ -176,7 +176,7 @@ TEST(StandinArt, EveryPagerOpensOnACoverAndEndsOnAnEndPageAfterItsExercises) {
     standin::SoundList sounds;
     return standin::makeStandinLibrary(sounds);
   }();
-  for (const book::LessonPagerRow& row : book::kLessonPagers) {
+  for (const book::LessonPagerRow& row : book::lessonPagerTable()) {
     SCOPED_TRACE(std::string(row.symbol));
     const platform::SymbolDef& pager = library.symbols.at(std::string(row.symbol));
     const int last = pager.frameCount;

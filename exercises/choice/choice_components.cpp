@@ -1,23 +1,25 @@
-// Binds the choice, pick-all-that-apply and typing exercises to their symbols.
+#include "exercises/choice/choice_components.h"
+
 #include <memory>
 
 #include "exercises/choice/choice_exercise.h"
 #include "exercises/choice/multi_select_exercise.h"
 #include "exercises/choice/typing_exercise.h"
-#include "shell/book.h"
 
 namespace book {
 
 void registerChoiceExercises(platform::ComponentRegistry& registry) {
   for (const ChoiceRow& row : choiceTable()) {
-    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<ChoiceExercise>(c, row); });
+    registry.bind(std::string(row.symbol),
+                  [&row](platform::Clip& c) { return std::make_unique<ChoiceExercise>(c, row); });
   }
   for (const MultiSelectRow& row : multiSelectTable()) {
-    registry.bind(row.symbol,
+    registry.bind(std::string(row.symbol),
                   [&row](platform::Clip& c) { return std::make_unique<MultiSelectExercise>(c, row); });
   }
   for (const TypingRow& row : typingTable()) {
-    registry.bind(row.symbol, [&row](platform::Clip& c) { return std::make_unique<TypingExercise>(c, row); });
+    registry.bind(std::string(row.symbol),
+                  [&row](platform::Clip& c) { return std::make_unique<TypingExercise>(c, row); });
   }
 }
 

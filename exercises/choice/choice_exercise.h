@@ -14,7 +14,7 @@ namespace book {
 inline constexpr int kMarksOnTop = -1;
 
 struct ChoiceRow {
-  const char* symbol;
+  std::string_view symbol;
   ExerciseBasics basics;
   int numOfQuestion;  // rows
   int numOfChoices;   // choices in every row: 2 or 3

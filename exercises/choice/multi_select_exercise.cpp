@@ -13,22 +13,58 @@ using platform::PointerInfo;
 
 namespace {
 
-constexpr ExerciseBasics basics(char unit, char part) {
-  return {{unit - '0', part}, 2, kPanelOffset, kPanelOffset};
-}
-
 constexpr std::array<MultiSelectRow, 10> kMultiSelect{{
-    {"InputExecopy5_171", basics('3', 'b'), 7, "ch2 ch3 ch4"},
-    {"InputExecopy2_470", basics('3', 'a'), 13, "ch1 ch7 ch9 ch12"},
-    {"InputExecopy7_474", basics('3', 'a'), 10, "ch2 ch4 ch8"},
-    {"InputExecopy8_477", basics('3', 'a'), 7, "ch1 ch5 ch6"},
-    {"InputExecopy11_489", basics('3', 'a'), 7, "ch1 ch4 ch5"},
-    {"InputExecopy18_525", basics('3', 'a'), 10, "ch3 ch5 ch8"},
+    {.symbol = "InputExecopy5_171",
+     .basics =
+         {.unitPart = {3, 'b'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 7,
+     .rightAns = "ch2 ch3 ch4"},
+    {.symbol = "InputExecopy2_470",
+     .basics =
+         {.unitPart = {3, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 13,
+     .rightAns = "ch1 ch7 ch9 ch12"},
+    {.symbol = "InputExecopy7_474",
+     .basics =
+         {.unitPart = {3, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 10,
+     .rightAns = "ch2 ch4 ch8"},
+    {.symbol = "InputExecopy8_477",
+     .basics =
+         {.unitPart = {3, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 7,
+     .rightAns = "ch1 ch5 ch6"},
+    {.symbol = "InputExecopy11_489",
+     .basics =
+         {.unitPart = {3, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 7,
+     .rightAns = "ch1 ch4 ch5"},
+    {.symbol = "InputExecopy18_525",
+     .basics =
+         {.unitPart = {3, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 10,
+     .rightAns = "ch3 ch5 ch8"},
     // Its artwork also holds a ch0, which is no item.
-    {"InputExecopy22_606", basics('3', 'a'), 7, "ch2 ch5 ch6"},
-    {"InputExecopy3_654", basics('3', 'a'), 13, "ch2 ch4 ch6 ch7 ch9 ch11"},
-    {"InputExecopy5_681", basics('3', 'a'), 7, "ch1 ch2 ch5 ch6"},
-    {"InputExecopy4_279", basics('2', 'a'), 9, "ch3 ch4 ch7"},
+    {.symbol = "InputExecopy22_606",
+     .basics =
+         {.unitPart = {3, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 7,
+     .rightAns = "ch2 ch5 ch6"},
+    {.symbol = "InputExecopy3_654",
+     .basics =
+         {.unitPart = {3, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 13,
+     .rightAns = "ch2 ch4 ch6 ch7 ch9 ch11"},
+    {.symbol = "InputExecopy5_681",
+     .basics =
+         {.unitPart = {3, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 7,
+     .rightAns = "ch1 ch2 ch5 ch6"},
+    {.symbol = "InputExecopy4_279",
+     .basics =
+         {.unitPart = {2, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .numOfQuestion = 9,
+     .rightAns = "ch3 ch4 ch7"},
 }};
 
 bool holds(const std::vector<std::string>& list, std::string_view name) {

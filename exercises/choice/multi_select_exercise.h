@@ -10,7 +10,7 @@
 namespace book {
 
 struct MultiSelectRow {
-  const char* symbol;
+  std::string_view symbol;
   ExerciseBasics basics;
   // One more than the number of items ch1, ch2, ...
   unsigned numOfQuestion;

@@ -21,12 +21,50 @@ constexpr auto kAfterFocus = CheckAtStart::AfterFocus;
 constexpr auto kFromStart = CheckAtStart::FromTheStart;
 
 constexpr std::array<TypingRow, 6> kTyping{{
-    {"InputExecopy15_242", {{3, 'b'}, 2, kPanelOffset, kPanelOffset}, "o m m m m o", 10, kAfterFocus},
-    {"InputExecopy17_268", {{2, 'a'}, 2, kPanelOffset, kPanelOffset}, "e a r s ears", 10, kAfterFocus},
-    {"InputExecopy29_231", {{4, 'a'}, 2, kPanelOffset, kPanelOffset}, "w s w s", 15, kFromStart},
-    {"InputExecopy27_299", {{4, 'a'}, 1, kPanelOffset, kPanelOffset}, "nter ring mmer tumn", 10, kAfterFocus},
-    {"Symbol54copy10_296", {{1, 'a'}, 1, kSpoken, kSpoken, R::TryCounter, 3}, "l n n n l l", 10, kFromStart},
-    {"Symbol54copy20_195", {{2, 'a'}, 1, kSpoken, kSpoken, R::TryCounter, 2}, "l l h h h h", 10, kFromStart},
+    {.symbol = "InputExecopy15_242",
+     .basics =
+         {.unitPart = {3, 'b'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .words = "o m m m m o",
+     .maxChars = 10,
+     .checkAtStart = kAfterFocus},
+    {.symbol = "InputExecopy17_268",
+     .basics =
+         {.unitPart = {2, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .words = "e a r s ears",
+     .maxChars = 10,
+     .checkAtStart = kAfterFocus},
+    {.symbol = "InputExecopy29_231",
+     .basics =
+         {.unitPart = {4, 'a'}, .startFrame = 2, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .words = "w s w s",
+     .maxChars = 15,
+     .checkAtStart = kFromStart},
+    {.symbol = "InputExecopy27_299",
+     .basics =
+         {.unitPart = {4, 'a'}, .startFrame = 1, .rightOffset = kPanelOffset, .wrongOffset = kPanelOffset},
+     .words = "nter ring mmer tumn",
+     .maxChars = 10,
+     .checkAtStart = kAfterFocus},
+    {.symbol = "Symbol54copy10_296",
+     .basics = {.unitPart = {1, 'a'},
+                .startFrame = 1,
+                .rightOffset = kSpoken,
+                .wrongOffset = kSpoken,
+                .wrongRule = R::TryCounter,
+                .question = 3},
+     .words = "l n n n l l",
+     .maxChars = 10,
+     .checkAtStart = kFromStart},
+    {.symbol = "Symbol54copy20_195",
+     .basics = {.unitPart = {2, 'a'},
+                .startFrame = 1,
+                .rightOffset = kSpoken,
+                .wrongOffset = kSpoken,
+                .wrongRule = R::TryCounter,
+                .question = 2},
+     .words = "l l h h h h",
+     .maxChars = 10,
+     .checkAtStart = kFromStart},
 }};
 
 // Check and Again react: hand cursor, taking the pointer. Their handlers are attached apart, once, by

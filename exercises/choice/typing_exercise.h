@@ -18,7 +18,7 @@ enum class CheckAtStart {
 };
 
 struct TypingRow {
-  const char* symbol;
+  std::string_view symbol;
   ExerciseBasics basics;
   // The expected word of each field, inPut0 first, separated by blanks ("e a r s ears").
   const char* words;

@@ -99,11 +99,8 @@ Clip* ExerciseBase::addPanel(const std::string& symbol, platform::Point at, Open
 void ExerciseBase::armExitTry(OpenPanel& open, platform::HandlerKey key, platform::PointerHandler close) {
   Clip* panel = open.panel.get();
   // Without a close button the panel stays open until Again or the page is left.
-  Clip* exitTry = panel ? panel->requireClip("exitTry") : nullptr;
+  Clip* exitTry = panel ? book::armExitTry(*panel, key, std::move(close), &clip()) : nullptr;
   if (!exitTry) return;
-  exitTry->setHandCursor(true);
-  exitTry->setChildrenTakePointer(false);
-  exitTry->on(PointerEvent::Click, key, std::move(close), &clip());
   open.exitTry = exitTry->weak<Clip>();
   open.close = key;
 }

@@ -7,6 +7,7 @@
 
 #include "exercises/common/question_read_aloud.h"
 #include "platform/display.h"
+#include "shell/instance_table.h"
 #include "shell/unit_part.h"
 
 namespace book {
@@ -40,15 +41,6 @@ struct ExerciseBasics {
 
 // Where most exercises lay their right and wrong panels, in their own coordinates.
 inline constexpr platform::Point kPanelOffset{-62, -87};
-
-// The row of an exercise class in its kind's instance table; null for a class the table does not hold.
-template <class Row>
-const Row* findRow(std::span<const Row> table, std::string_view symbol) {
-  for (const Row& row : table) {
-    if (symbol == row.symbol) return &row;
-  }
-  return nullptr;
-}
 
 // What every exercise has: Check and Again, the try counter, and the right and wrong panels of its unit
 // part, made anew at every check, laid over the exercise and closed by their own exitTry. A kind derives

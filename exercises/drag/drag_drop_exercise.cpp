@@ -23,9 +23,9 @@ const char* modeName(DragMode mode) {
 }
 
 DragDropExercise::DragDropExercise(Clip& clip, const DragRow& row)
-    : ExerciseBase(clip, std::string("DragDropExercise ") + modeName(row.mode), row.basics),
+    : EngineExercise(clip, std::string("DragDropExercise ") + modeName(row.mode), row.basics,
+                     dragOptions(row)),
       row_(row),
-      engine_(clip, *this, dragOptions(row)),
       table_(clip, row) {}
 
 void DragDropExercise::startUp() {
@@ -34,7 +34,7 @@ void DragDropExercise::startUp() {
     table_.setLists();
     table_.init();
     arm(checkBtn(), this, &DragDropExercise::checkAnswer);
-    arm(againBtn(), this, &DragDropExercise::playAgain, PointerEvent::Press);
+    arm<EngineExercise>(againBtn(), this, &EngineExercise::playAgain, PointerEvent::Press);
     return;
   }
   std::vector<std::string> items, targets;
@@ -48,14 +48,6 @@ void DragDropExercise::startUp() {
 
 void DragDropExercise::init() {
   engine_.setUp();
-}
-
-void DragDropExercise::armCheck() {
-  arm(checkBtn(), this, &DragDropExercise::checkWords);
-}
-
-void DragDropExercise::armAgain() {
-  arm(againBtn(), this, &DragDropExercise::playAgain);
 }
 
 bool DragDropExercise::judgeItem(std::size_t i) const {
@@ -81,14 +73,11 @@ void DragDropExercise::checkWords(const PointerInfo&) {
     checkPostions();
     return;
   }
-  showRightPanel();
-  disarm(checkBtn(), this, &DragDropExercise::checkWords);
-  armAgain();
-  engine_.lockAll();
+  showRight();
 }
 
 void DragDropExercise::checkPostions() {
-  showWrongPanel(this, &DragDropExercise::removefeedBack);
+  showWrong();
   if (row_.unjudgedHomeAtWrong) {
     // The unjudged items only move: they keep their dropObj and frame.
     for (std::size_t i = judgedCount(row_); i < engine_.itemCount(); ++i) {
@@ -105,11 +94,7 @@ void DragDropExercise::checkAnswer(const PointerInfo&) {
     showRightPanel();
     flagAllRight_ = 1;
   }
-  if (flagAllRight_ != 1) showWrongPanel(this, &DragDropExercise::removefeedBack);
-}
-
-void DragDropExercise::removefeedBack(const PointerInfo&) {
-  closeWrongPanel();
+  if (flagAllRight_ != 1) showWrong();
 }
 
 void DragDropExercise::playAgain(const PointerInfo&) {
@@ -118,9 +103,8 @@ void DragDropExercise::playAgain(const PointerInfo&) {
     arm(checkBtn(), this, &DragDropExercise::checkAnswer);
     return;
   }
-  disarm(againBtn(), this, &DragDropExercise::playAgain);
-  // Check keeps its hand cursor as it was; only its handler goes until the next press.
-  if (Clip* check = checkBtn()) check->off(PointerEvent::Click, this, &DragDropExercise::checkWords);
+  disarm<EngineExercise>(againBtn(), this, &EngineExercise::playAgain);
+  detachCheck();
   for (std::size_t i = 0; i < engine_.itemCount(); ++i) {
     if (row_.placedFrame != PlacedFrame::Off) engine_.showFrame(i, 1);
     engine_.sendHomeFreeing(i);

@@ -24,7 +24,7 @@ enum class DragMode {
 inline constexpr int kUndef = -1;
 
 struct DragRow {
-  const char* symbol = "";
+  std::string_view symbol;
   DragMode mode = DragMode::singleTarget;
   // The unit part, start-up frame, panel offsets, wrong-panel rule and question.
   ExerciseBasics basics;

@@ -13,17 +13,6 @@ using platform::PointerInfo;
 
 namespace {
 
-ExerciseBasics basicsOf(const LineMatchRow& row) {
-  ExerciseBasics b;
-  b.unitPart = row.unitPart;
-  b.startFrame = row.startFrame;
-  b.rightOffset = row.rightOffset;
-  b.wrongOffset = row.wrongOffset;
-  b.wrongRule = WrongPanelRule::TryCounter;
-  b.question = row.question;
-  return b;
-}
-
 DragOptions optionsOf(const LineMatchRow& row) {
   DragOptions o;
   o.exclusiveTargets = row.exclusiveTargets;
@@ -40,20 +29,15 @@ std::string numbered(const char* stem, int k) {
 }  // namespace
 
 LineMatchExercise::LineMatchExercise(Clip& clip, const LineMatchRow& row)
-    : ExerciseBase(clip, "LineMatchExercise", basicsOf(row)),
-      row_(row),
-      engine_(clip, *this, optionsOf(row)) {}
+    : EngineExercise(clip, "LineMatchExercise", row.basics, optionsOf(row)), row_(row) {}
 
 DrawingItem* LineMatchExercise::line(std::size_t item) const {
   return item < lines_.size() ? lines_[item].get() : nullptr;
 }
 
 platform::HandlerKey LineMatchExercise::drawLineKey() const {
-  // The one per-frame tick of this exercise; pointer handlers' keys never leave id[2] at 0.
-  platform::HandlerKey key;
-  key.owner = this;
-  key.id[0] = 1;
-  return key;
+  // The one per-frame tick of this exercise.
+  return platform::taggedKey(this, 1);
 }
 
 bool LineMatchExercise::drawing() const {
@@ -81,7 +65,8 @@ void LineMatchExercise::startUp() {
   }
   if (row_.againOnPress) {
     // A press on Again restarts the exercise at once; the click that the press begins runs it again.
-    if (Clip* again = againBtn()) again->on(PointerEvent::Press, this, &LineMatchExercise::playAgain);
+    if (Clip* again = againBtn())
+      again->on<EngineExercise>(PointerEvent::Press, this, &EngineExercise::playAgain);
   }
   // Played over whatever sounds already, and never stopped by the exercise itself.
   if (row_.startSound) startChannel().playOwn(kLineStartSound);
@@ -130,14 +115,6 @@ void LineMatchExercise::itemSetUp(std::size_t item) {
   giveLine(item);
 }
 
-void LineMatchExercise::armCheck() {
-  arm(checkBtn(), this, &LineMatchExercise::checkWords);
-}
-
-void LineMatchExercise::armAgain() {
-  arm(againBtn(), this, &LineMatchExercise::playAgain);
-}
-
 void LineMatchExercise::pressed(std::size_t item) {
   lineSprite_ = item < lines_.size() ? lines_[item] : platform::Weak<DrawingItem>();
   if (row_.line.hiddenFrom >= 0) {
@@ -180,28 +157,20 @@ void LineMatchExercise::checkWords(const PointerInfo&) {
     checkPostions();
     return;
   }
-  showRightPanel();
-  disarm(checkBtn(), this, &LineMatchExercise::checkWords);
-  armAgain();
-  engine_.lockAll();
+  showRight();
 }
 
 void LineMatchExercise::checkPostions() {
-  showWrongPanel(this, &LineMatchExercise::removefeedBack);
+  showWrong();
   if (row_.wrongDetachesTick) runtime().offEachFrame(drawLineKey());
-}
-
-void LineMatchExercise::removefeedBack(const PointerInfo&) {
-  closeWrongPanel();
 }
 
 void LineMatchExercise::playAgain(const PointerInfo&) {
   if (Clip* again = againBtn()) {
-    again->off(PointerEvent::Click, this, &LineMatchExercise::playAgain);
+    again->off<EngineExercise>(PointerEvent::Click, this, &EngineExercise::playAgain);
     again->setHandCursor(false);
   }
-  // Check keeps its hand cursor as it was until the next press or set-up arms it again.
-  if (Clip* check = checkBtn()) check->off(PointerEvent::Click, this, &LineMatchExercise::checkWords);
+  detachCheck();
   for (std::size_t i = 0; i < engine_.itemCount(); ++i) {
     clearLine(i);
     engine_.sendHomeFreeing(i);

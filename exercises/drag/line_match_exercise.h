@@ -3,8 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "exercises/common/exercise_base.h"
-#include "exercises/drag/drag_engine.h"
+#include "exercises/drag/engine_exercise.h"
 #include "exercises/drag/line_table.h"
 #include "exercises/drag/paint_palette.h"
 #include "shell/narration.h"
@@ -15,19 +14,16 @@ namespace book {
 // item's start point to the item: each item has a line layer of its own, and a per-frame tick redraws
 // the line of the item pressed last. Dragging is the drag engine's; this adds the lines, the judging,
 // the start sound and, in one exercise, the colouring board.
-class LineMatchExercise : public ExerciseBase, private DragClient {
+class LineMatchExercise : public EngineExercise {
  public:
   LineMatchExercise(platform::Clip& clip, const LineMatchRow& row);
 
   const LineMatchRow& row() const { return row_; }
-  const DragEngine& engine() const { return engine_; }
   // The line layer of item i (null before set-up or where the layer is gone), and the layer the tick
   // draws on.
   platform::DrawingItem* line(std::size_t item) const;
   platform::DrawingItem* lineSprite() const { return lineSprite_.get(); }
   bool drawing() const;
-  bool flagDrag() const { return flagDrag_; }
-  int xx() const { return xx_; }
   // The start sound, where the exercise has one: made at start-up and never stopped by the exercise.
   platform::Sound mySound();
   platform::Channel myChannel();
@@ -35,10 +31,9 @@ class LineMatchExercise : public ExerciseBase, private DragClient {
 
   // The per-frame tick: the line of the item pressed last, from its home to where it stands now.
   void drawLine();
-  // Check, its wrong branch, the close of the wrong panel and Again.
-  void checkWords(const platform::PointerInfo& e);
-  void removefeedBack(const platform::PointerInfo& e);
-  void playAgain(const platform::PointerInfo& e);
+  // Check and Again.
+  void checkWords(const platform::PointerInfo& e) override;
+  void playAgain(const platform::PointerInfo& e) override;
 
  private:
   void startUp() override;
@@ -54,13 +49,10 @@ class LineMatchExercise : public ExerciseBase, private DragClient {
   platform::HandlerKey drawLineKey() const;
 
   // The engine's calls.
-  void armCheck() override;
-  void armAgain() override;
   void itemSetUp(std::size_t item) override;
   void pressed(std::size_t item) override;
 
   const LineMatchRow& row_;
-  DragEngine engine_;
   // The row's accepted targets, judged item by item.
   std::vector<std::vector<int>> acceptedRows_;
   std::vector<platform::Weak<platform::DrawingItem>> lines_;

@@ -36,7 +36,9 @@ struct LineStyleRow {
 // A row names what sets its exercise apart; the defaults are what most of the twelve share.
 struct LineMatchRow {
   std::string_view symbol;
-  UnitPart unitPart;
+  // The unit part, start-up frame, panel offsets and question; the wrong panel shows the try counter's
+  // frame.
+  ExerciseBasics basics;
   int items = 0;  // `DragArr`: drag0 .. drag<items - 1>, in number order
   // `DropArr`: the number of the target at each item's position; the list a released item is tested
   // against, in this order.
@@ -48,17 +50,13 @@ struct LineMatchRow {
   std::vector<int> dropArrNN = {};
   bool exclusiveTargets = true;
   bool startSound = false;  // plays kLineStartSound at start-up
-  int question = 0;         // the number of its spoken question in the unit part's folder; 0 for none
   LineStyleRow line = {};
-  int startFrame = 1;                    // the frame of the exercise's clip that carries the start-up action
   std::size_t layerDepth = 3;            // where each item's line layer goes among the exercise's children
   Armed checkArmed = Armed::FirstPress;  // every press arms Check; FromStart also at every set-up
   Armed againArmed = Armed::FromStart;
   bool againOnPress = false;  // a press on Again also runs Again (the colouring exercise)
   bool wrongDetachesTick = true;
-  bool palette = false;                        // carries the colouring board
-  platform::Point rightOffset = kPanelOffset;  // where new right and wrong panels are placed
-  platform::Point wrongOffset = kPanelOffset;
+  bool palette = false;  // carries the colouring board
 
   std::size_t judgedCount() const {
     return judging == LineJudging::SingleTarget ? static_cast<std::size_t>(items) : dropArrN.size();

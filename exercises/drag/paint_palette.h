@@ -25,8 +25,6 @@ class PaintPalette {
   // Every board flat white, its transparency adjustment cleared with it; the chosen colour stays.
   void paintWhite();
 
-  int btnNum() const { return btnNum_; }
-  int paintBoardNum() const { return paintBoardNum_; }
   const std::array<unsigned, std::size(kPaintColors)>& colorBox() const { return colorBox_; }
   unsigned currentColor() const { return currentColor_; }
   platform::Clip* currentClicked() const { return currentClicked_.get(); }

@@ -1,4 +1,4 @@
-#include "shell/book.h"
+#include "app/settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,15 +41,6 @@ BookSettings readSettings(const std::string& path, const platform::TraceSink& tr
     return {};
   }
   return parseSettings(*file.text, path, trace);
-}
-
-void registerBook(platform::ComponentRegistry& registry, const BookSettings& settings) {
-  registerShell(registry, settings);
-  registerNavigation(registry);
-  registerPages(registry);
-  registerChoiceExercises(registry);
-  registerDragExercises(registry);
-  registerLineExercises(registry);
 }
 
 }  // namespace book

@@ -6,8 +6,8 @@
 
 #include "platform/audio.h"
 
-#include "platform/display.h"
-
+// The program's settings: one optional file, settings.json, beside the program. Only the program reads
+// it; each layer is handed the values it needs (the shell the publisher's address).
 namespace book {
 
 struct BookSettings {
@@ -24,16 +24,5 @@ constexpr std::size_t kLargestSettingsFile = 64 * 1024;
 BookSettings readSettings(const std::string& path, const platform::TraceSink& trace);
 // The same for the text of a settings file; `name` is how the file is called in the messages.
 BookSettings parseSettings(std::string_view text, const std::string& name, const platform::TraceSink& trace);
-
-// Binds every component of the book to its symbol.
-void registerBook(platform::ComponentRegistry& registry, const BookSettings& settings);
-
-// Each area binds its own components.
-void registerShell(platform::ComponentRegistry& registry, const BookSettings& settings);
-void registerNavigation(platform::ComponentRegistry& registry);
-void registerPages(platform::ComponentRegistry& registry);
-void registerChoiceExercises(platform::ComponentRegistry& registry);
-void registerDragExercises(platform::ComponentRegistry& registry);
-void registerLineExercises(platform::ComponentRegistry& registry);
 
 }  // namespace book
