@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -312,6 +313,17 @@ class ExerciseAnswersTest : public BookTest, public ::testing::WithParamInterfac
         const std::string placed = d()["placedFrame"];
         EXPECT_EQ(item(list[i])->currentFrame(), placed == "off" ? startLook_[list[i]] : 2)
             << "drag" << list[i] << "'s look on its target";
+      }
+      // Lifted and let go where it lies: the look while held tells the two placed-frame rules apart.
+      if (d()["placedFrame"] != "off") {
+        std::optional<platform::Point> grab = book().pointOn(*item(list[0]));
+        ASSERT_TRUE(grab);
+        book().pressAt(*grab);
+        EXPECT_EQ(item(list[0])->currentFrame(), d()["placedFrame"] == "pickUp" ? 1 : 2)
+            << "the look while held";
+        book().releaseAt(*grab);
+        book().step();
+        EXPECT_TRUE(lies(list[0], firstAccepted(0)));
       }
     }
   }
