@@ -525,7 +525,8 @@ TEST_P(ExerciseAnswersTest, SolvedRightThenWrongThenAgain) {
   {
     SCOPED_TRACE("after Again");
     if (choiceKind() || kind() == "pickAll" || kind() == "typing") {
-      // Check kept its arming through Again: nothing answered is wrong, the count starting afresh.
+      // Nothing answered is wrong, on frame 2 with its sound: Again started the count afresh. Check is
+      // still armed in the choice kinds; a typing field's focus arms it again.
       if (kind() == "typing") typeInto(1, "");
       expectWrongPanel(check(), 2);
       closePanels();
