@@ -544,16 +544,15 @@ TEST_P(ExerciseAnswersTest, SolvedRightThenWrongThenAgain) {
       const std::string board = "paintBoard" + std::to_string(k % boards);
       EXPECT_TRUE(book().click(at(board)));
       const platform::ColorAdjust& c = child(board)->colorAdjust();
-      const unsigned shown = unsigned(std::lround(c.redAdd)) << 16 |
-                             unsigned(std::lround(c.greenAdd)) << 8 | unsigned(std::lround(c.blueAdd));
+      const unsigned shown = unsigned(std::lround(c.redAdd)) << 16 | unsigned(std::lround(c.greenAdd)) << 8 |
+                             unsigned(std::lround(c.blueAdd));
       EXPECT_EQ(shown, colour) << "btn" << k << " on " << board;
       EXPECT_EQ(c.redScale + c.greenScale + c.blueScale, 0) << "a flat tint";
     }
     again();
     for (int b = 0; b < boards; ++b) {
       const platform::ColorAdjust& c = child("paintBoard" + std::to_string(b))->colorAdjust();
-      EXPECT_EQ(c.redAdd + c.greenAdd + c.blueAdd, 3 * 255)
-          << "paintBoard" << b << " white after Again";
+      EXPECT_EQ(c.redAdd + c.greenAdd + c.blueAdd, 3 * 255) << "paintBoard" << b << " white after Again";
     }
     EXPECT_EQ(child("btn" + std::to_string(d()["colours"].size())), nullptr) << "colour buttons";
     EXPECT_EQ(child("paintBoard" + std::to_string(boards)), nullptr) << "boards";
