@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/recorders.h"
 #include "platform/backends/sdl_audio.h"
+#include "platform/recorders.h"
 
 namespace {
 

@@ -100,8 +100,8 @@ std::uint64_t lookOf(const Item& leaf, const Matrix& m, const ColorAdjust& t) {
   LookHash h;
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
     h.add(v);
-  for (double v : {t.redScale, t.greenScale, t.blueScale, t.alphaScale, t.redAdd,
-                   t.greenAdd, t.blueAdd, t.alphaAdd})
+  for (double v :
+       {t.redScale, t.greenScale, t.blueScale, t.alphaScale, t.redAdd, t.greenAdd, t.blueAdd, t.alphaAdd})
     h.add(v);
   switch (leaf.kind()) {
     case Item::Kind::Text: {

@@ -105,9 +105,8 @@ bool shapePath(cairo_t* cr, const ShapeDef& s) {
 
 // The colour channels scale alike and nothing is added: the premultiplied pixels scale by one factor.
 bool isDimming(const ColorAdjust& t) {
-  return t.redScale == t.greenScale && t.greenScale == t.blueScale &&
-         t.redScale >= 0 && t.redScale <= 1 && t.redAdd == 0 && t.greenAdd == 0 &&
-         t.blueAdd == 0 && t.alphaAdd == 0;
+  return t.redScale == t.greenScale && t.greenScale == t.blueScale && t.redScale >= 0 && t.redScale <= 1 &&
+         t.redAdd == 0 && t.greenAdd == 0 && t.blueAdd == 0 && t.alphaAdd == 0;
 }
 
 // A colour transform on premultiplied ARGB32 pixels, one by one.
