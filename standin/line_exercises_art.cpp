@@ -196,18 +196,16 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
   how += "Then click Check.";
   if (row.palette) how += " Colour the pictures: click a colour, then a picture.";
   if (row.basics.question) how += " Click Question to hear the question.";
-  const double textW = row.palette ? 780 : 780;
+  constexpr double textW = 780;
   std::vector<std::string> askLines = wrapWords(words.ask, textW, 22), howLines = wrapWords(how, textW, 18);
   b.wrapped(words.ask, X(50), Y(122), textW, 22, 28, rgb(0x8a3a00));
   const double howTop = 122 + 28.0 * askLines.size() + 4;
   if (row.layerDepth > 3) {
-    // Three more children beneath the lines: a rule, a margin and the instruction.
+    // Two more children beneath the lines, before the instruction: a rule and a margin.
     b.rect(X(50), Y(howTop - 3), 780, 2, rgb(0xe0d8c0));
     b.rect(X(kSheetLeft), Y(kSheetBottom - 16), kSheetRight - kSheetLeft, 10, rgb(0xf0ecdf));
-    b.text(how, X(50), Y(howTop), textW, 23.0 * howLines.size(), 18, rgb(0x404040));
-  } else {
-    b.text(how, X(50), Y(howTop), textW, 23.0 * howLines.size(), 18, rgb(0x404040));
   }
+  b.text(how, X(50), Y(howTop), textW, 23.0 * howLines.size(), 18, rgb(0x404040));
   const double top = howTop + 23.0 * howLines.size() + 36;
 
   // Targets, then items, so that an item passes over the targets while it is dragged.
