@@ -126,20 +126,18 @@ void addViewer(Library& library) {
   b.clip("home_btn", "HomeButton", 1148, 30);
 }
 
-// A plain labelled item with no behaviour.
-void addPlainButton(Library& library, const std::string& symbol, const std::string& caption) {
+// An item the book gives no behaviour: it draws nothing, so that nothing invites a click.
+void addPlainItem(Library& library, const std::string& symbol) {
   SymbolBuilder b(library, symbol, 1);
   b.stopOnAll();
-  b.roundRect(-60, -20, 120, 40, 10, rgb(0xb8b4aa));
-  b.text(caption, -60, -11, 120, 24, 16, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
 }
 
 void addPartMenus(Library& library) {
   makeButton(library, "PartButtonA", "Part A", kPartW, kPartH, rgb(0x3b7dd8), kLit);
   makeButton(library, "PartButtonB", "Part B", kPartW, kPartH, rgb(0x8e5cc4), kLit);
-  addPlainButton(library, "ToReview", "Review");
-  addPlainButton(library, "ToStudy", "Study");
-  addPlainButton(library, "ToWork", "Work");
+  addPlainItem(library, "ToReview");
+  addPlainItem(library, "ToStudy");
+  addPlainItem(library, "ToWork");
 
   for (const book::PartMenuRow& row : book::partMenuTable()) {
     SymbolBuilder b(library, std::string(row.symbol), row.unitNum + 1);

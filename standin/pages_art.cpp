@@ -3,6 +3,7 @@
 // the word button, the timed clips and the feedback panels; and a spoken file for every narration that
 // a click can ask for where the pages stand.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -272,8 +273,18 @@ constexpr Box kLeftBox{40, 118, 590, 600};
 constexpr Box kRightBox{650, 118, 590, 600};
 constexpr Box kSubBox{8, 8, 574, 512};
 
+// A page that stands on several pager frames in a row leaves room on its right for a picture of its
+// own on each frame, so that turning to the next page shows a new page.
+constexpr Box kBesidePictureBox{40, 118, 940, 600};
+constexpr double kPictureX = 996, kPictureY = 118, kPictureW = 244, kPictureH = 600;
+
+bool onSeveralFrames(const PagePlace& place) {
+  return place.where == Where::Holder && place.last > place.first && place.slot == Slot::Full;
+}
+
 Box boxOf(const PagePlace& place) {
   if (place.where == Where::Sub) return kSubBox;
+  if (onSeveralFrames(place)) return kBesidePictureBox;
   switch (place.slot) {
     case Slot::Full:
       return kFullBox;
@@ -495,6 +506,100 @@ void addPageSymbol(Library& library, const PageRow& row, Box box, const std::vec
   }
 }
 
+// The pictures beside the pages that stand on several frames, one per frame, each with its name: a
+// few plain shapes.
+struct Picture {
+  const char* name;
+  unsigned sky;
+};
+constexpr Picture kPictures[] = {
+    {"The Sun", 0xdcefff},   {"A tree", 0xe4f4dc},      {"Rain", 0xd8dde8},    {"A flower", 0xfdeef4},
+    {"Mountains", 0xe2ecf6}, {"The Moon", 0x2c3e66},    {"The sea", 0xd6ecf8}, {"A light bulb", 0xfff6d8},
+    {"A magnet", 0xf1ede4},  {"A butterfly", 0xeef8e8}, {"Clouds", 0xcfe3f5},  {"A house", 0xf6efe0},
+};
+
+void drawPicture(SymbolBuilder& b, int k, int f) {
+  const Picture& pic = kPictures[k % std::size(kPictures)];
+  const double x = kPictureX, y = kPictureY, w = kPictureW, cx = x + w / 2, cy = y + 250;
+  Placement& card = b.roundRect(x, y, w, kPictureH, 14, rgb(pic.sky), f, f);
+  card.shape.stroke = rgb(0xd8cfb4);
+  card.shape.strokeWidth = 1.5;
+  switch (k % std::size(kPictures)) {
+    case 0:
+      for (int r = 0; r < 8; ++r) {
+        double a = r * M_PI / 4;
+        b.line({{cx + 70 * std::cos(a), cy + 70 * std::sin(a)},
+                {cx + 100 * std::cos(a), cy + 100 * std::sin(a)}},
+               rgb(0xf0a020), 6, f, f);
+      }
+      b.ellipse(cx - 55, cy - 55, 110, 110, rgb(0xf6c945), f, f);
+      break;
+    case 1:
+      b.rect(cx - 14, cy + 10, 28, 120, rgb(0x8a5a2b), f, f);
+      b.ellipse(cx - 80, cy - 120, 160, 160, rgb(0x3f9b4f), f, f);
+      break;
+    case 2:
+      b.ellipse(cx - 90, cy - 110, 180, 80, rgb(0x8a94a8), f, f);
+      for (int d = 0; d < 5; ++d)
+        b.line({{cx - 70 + 35 * d, cy - 10}, {cx - 85 + 35 * d, cy + 60}}, rgb(0x3b7dd8), 5, f, f);
+      break;
+    case 3:
+      b.rect(cx - 4, cy, 8, 140, rgb(0x3f9b4f), f, f);
+      for (int p = 0; p < 6; ++p) {
+        double a = p * M_PI / 3;
+        b.ellipse(cx + 38 * std::cos(a) - 28, cy - 40 + 38 * std::sin(a) - 28, 56, 56, rgb(0xd0408a), f, f);
+      }
+      b.ellipse(cx - 22, cy - 62, 44, 44, rgb(0xf6c945), f, f);
+      break;
+    case 4:
+      b.polygon({{x + 10, cy + 120}, {cx - 40, cy - 80}, {cx + 10, cy + 120}}, rgb(0x6b7a99), f, f);
+      b.polygon({{cx - 30, cy + 120}, {cx + 50, cy - 120}, {x + w - 10, cy + 120}}, rgb(0x5a6478), f, f);
+      b.polygon({{cx + 28, cy - 60}, {cx + 50, cy - 120}, {cx + 72, cy - 60}}, rgb(0xffffff), f, f);
+      break;
+    case 5:
+      b.ellipse(cx - 60, cy - 80, 120, 120, rgb(0xf4f1e8), f, f);
+      b.ellipse(cx - 20, cy - 100, 120, 120, rgb(pic.sky), f, f);
+      for (int st = 0; st < 6; ++st)
+        b.ellipse(x + 30 + 33 * st, y + 60 + 40 * (st % 3), 8, 8, rgb(0xffffff), f, f);
+      break;
+    case 6:
+      for (int wv = 0; wv < 4; ++wv)
+        b.rect(x + 10, cy - 30 + 40 * wv, w - 20, 22, rgb(wv % 2 ? 0x3b7dd8 : 0x1f5fbf), f, f);
+      b.ellipse(cx - 50, cy - 110, 100, 50, rgb(0xe06a00), f, f);
+      b.polygon({{cx + 40, cy - 85}, {cx + 80, cy - 110}, {cx + 80, cy - 60}}, rgb(0xe06a00), f, f);
+      break;
+    case 7:
+      b.ellipse(cx - 60, cy - 110, 120, 120, rgb(0xf6c945), f, f);
+      b.rect(cx - 30, cy + 5, 60, 50, rgb(0x8a94a8), f, f);
+      b.rect(cx - 26, cy + 60, 52, 10, rgb(0x5a6478), f, f);
+      break;
+    case 8:
+      b.rect(cx - 80, cy - 100, 50, 160, rgb(0xc0392b), f, f);
+      b.rect(cx + 30, cy - 100, 50, 160, rgb(0x1f5fbf), f, f);
+      b.rect(cx - 80, cy + 60, 160, 50, rgb(0x8a94a8), f, f);
+      b.rect(cx - 80, cy - 100, 50, 30, rgb(0xe4e4e4), f, f);
+      b.rect(cx + 30, cy - 100, 50, 30, rgb(0xe4e4e4), f, f);
+      break;
+    case 9:
+      b.polygon({{cx, cy - 10}, {cx - 90, cy - 100}, {cx - 100, cy + 60}}, rgb(0x7b3fa8), f, f);
+      b.polygon({{cx, cy - 10}, {cx + 90, cy - 100}, {cx + 100, cy + 60}}, rgb(0x7b3fa8), f, f);
+      b.rect(cx - 6, cy - 70, 12, 130, rgb(0x202020), f, f);
+      break;
+    case 10:
+      b.ellipse(cx - 100, cy - 90, 130, 70, rgb(0xffffff), f, f);
+      b.ellipse(cx - 40, cy - 120, 130, 90, rgb(0xffffff), f, f);
+      b.ellipse(cx - 60, cy + 20, 150, 70, rgb(0xf4f8fc), f, f);
+      break;
+    case 11:
+      b.rect(cx - 70, cy - 20, 140, 120, rgb(0xe8d8b0), f, f);
+      b.polygon({{cx - 90, cy - 20}, {cx, cy - 100}, {cx + 90, cy - 20}}, rgb(0xc0392b), f, f);
+      b.rect(cx - 20, cy + 40, 40, 60, rgb(0x8a5a2b), f, f);
+      break;
+  }
+  b.text(pic.name, x, y + kPictureH - 90, w, 36, 26, rgb(k % std::size(kPictures) == 5 ? 0xffffff : 0x1e2430),
+         f, f, {}, TextDef::Align::Center);
+}
+
 // The timed clips that are not read buttons of a page, and the word button.
 void addControls(Library& library) {
   for (const book::AutoRewindRow& row : book::autoRewindTable()) {
@@ -587,6 +692,11 @@ void addPageArt(Library& library, SoundList& sounds) {
 
     std::string pager = row.unitPart.lessonPager();
     bool right = place.slot == Slot::Right;
+    if (onSeveralFrames(place)) {
+      SymbolBuilder p = SymbolBuilder::extend(library, pager);
+      for (int f = place.first; f <= place.last; ++f)
+        drawPicture(p, row.unitPart.unit * 5 + f, f);
+    }
     switch (place.where) {
       case Where::Pager:
         SymbolBuilder::extend(library, pager)

@@ -89,7 +89,8 @@ void addExitDialog(Library& library) {
   Color dim = rgb(0x000000, 0.55);
   b.rect(0, 0, kExitCornerX, 800, dim);
   b.rect(kExitCornerX, kExitCornerH, 1280 - kExitCornerX, 800 - kExitCornerH, dim);
-  Placement& card = b.roundRect(390, 250, 500, 300, 18, rgb(0xffffff));
+  // The card leaves a wide margin around the question.
+  Placement& card = b.roundRect(330, 240, 620, 320, 18, rgb(0xffffff));
   card.shape.stroke = rgb(0x3b4a6b);
   card.shape.strokeWidth = 3;
   Placement& question = b.text("Do you want to leave the book?", 390, 320, 500, 40, 26, rgb(0x202020), 1, 0,
@@ -103,9 +104,9 @@ void addExitDialog(Library& library) {
 void addPublisherLink(Library& library) {
   SymbolBuilder b(library, "Pellory1Vk29_4", 1);
   b.stopOnAll();
-  b.roundRect(0, 0, 170, 44, 10, rgb(0xffffff, 0.9));
-  b.text("Pellory", 0, 7, 170, 28, 22, rgb(0x1f5fbf), 1, 0, {}, TextDef::Align::Center);
-  b.line({{48, 37}, {122, 37}}, rgb(0x1f5fbf), 2);
+  b.roundRect(0, 0, 130, 42, 10, rgb(0xffffff, 0.9));
+  b.text("Pellory", 0, 6, 130, 28, 22, rgb(0x1f5fbf), 1, 0, {}, TextDef::Align::Center);
+  b.line({{28, 36}, {102, 36}}, rgb(0x1f5fbf), 2);
 }
 
 }  // namespace
@@ -132,9 +133,10 @@ void addShellArt(Library& library, SoundList& sounds) {
   main.clip("book", "Pellory1Vk45_7", 0, 0, 2, 2);
   main.clip("exitBtn", "ExitPlate", kExitX, kExitY);
   main.clip("exit_btn", "ExitButton", kExitX, kExitY);
-  // Large at the foot of the intro, small in the bottom right corner over the book.
-  Placement& publisher = main.clip("publisher", "Pellory1Vk29_4", 1090, 730);
-  publisher.keys.push_back(Keyframe{2, at(1180, 774, 1, 0.55)});
+  // Large at the foot of the intro, smaller in the bottom right corner over the book, right of the Next
+  // arrow; still large enough to read on a 1024 x 768 screen (the stage drawn at 0.8).
+  Placement& publisher = main.clip("publisher", "Pellory1Vk29_4", 1110, 730);
+  publisher.keys.push_back(Keyframe{2, at(1180, 768, 1, 0.72)});
 
   sounds.add("AllUn/effect/pop.mp3", "tone:880:120");
   sounds.add("AllUn/effect/button.mp3", "tone:660:90");

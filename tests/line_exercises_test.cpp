@@ -54,7 +54,8 @@ TEST_F(LineTest, ThePressedItemsLineRunsFromItsHomeToTheItemAtTheNextFrame) {
   Clip* drop1 = target(1);
   EXPECT_EQ(exercise().line(1)->lines().segments().front().to, (Point{drop1->x(), drop1->y()}));
   // The items, the line and the targets, drawn.
-  expectPicture("line_placed", {480, 84, 620, 336});
+  const Point first = origin(*itemClip(0)), last = origin(*target(4));
+  expectPicture("line_placed", {first.x - 100, first.y - 30, last.x - first.x + 210, last.y - first.y + 60});
 }
 
 TEST_F(LineTest, AWrongCheckClearsTheWrongLinesAndDetachesTheTickARightCheckAndAgainDoNot) {
@@ -140,7 +141,13 @@ TEST_F(LineTest, CheckArmedFromTheStartJudgesTheItemsAtHome) {
 
 TEST_F(LineTest, TheLastFiveItemsOfTheTenDrawTheirLinesUnseen) {
   ASSERT_TRUE(open("InputExecopy17_249"));
-  const unsigned background = pixel(picture(1280, 800).get(), {750, 112 + 5 * 528.0 / 9});
+  // Halfway from an item's home to its target, on the level line between them.
+  auto halfway = [&](std::size_t i) {
+    const Point home = origin(*itemClip(i)), to = origin(*target(static_cast<int>(i)));
+    return Point{(home.x + to.x) / 2, home.y};
+  };
+  const Point seen = halfway(4), unseen = halfway(5);
+  const unsigned background = pixel(picture(1280, 800).get(), unseen);
   for (std::size_t i : {4u, 5u}) {
     place(i, static_cast<int>(i));
     book().step();
@@ -149,8 +156,8 @@ TEST_F(LineTest, TheLastFiveItemsOfTheTenDrawTheirLinesUnseen) {
   }
   // The line of drag5 runs level from its home to drop5, through this point, and is not seen there.
   platform::SurfacePtr shot = picture(1280, 800);
-  EXPECT_EQ(pixel(shot.get(), {750, 112 + 5 * 528.0 / 9}), background);
-  EXPECT_NE(pixel(shot.get(), {750, 112 + 4 * 528.0 / 9}), background) << "drag4's line is seen";
+  EXPECT_EQ(pixel(shot.get(), unseen), background);
+  EXPECT_NE(pixel(shot.get(), seen), background) << "drag4's line is seen";
   ASSERT_TRUE(check());
   EXPECT_FALSE(atHome(5)) << "judged like the others";
 }

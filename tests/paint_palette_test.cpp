@@ -33,7 +33,7 @@ class PaintPaletteTest : public LineTest {
   }
   // A colour drawn with the board's own opacity over the exercise's background.
   static unsigned over(unsigned rgb, double alpha) {
-    const unsigned background = 0xfbfaf4;
+    const unsigned background = 0xfbf8ef;
     unsigned out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
       double c = ((rgb >> shift) & 0xff) * alpha + ((background >> shift) & 0xff) * (1 - alpha);

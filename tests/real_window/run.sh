@@ -321,10 +321,10 @@ shot drag_before
 checks=$(grep -c "check: " "$work/stderr" || true)
 [ "$(colour_at drag_before $(( d0x - 65 )) "$d0y")" = 3B7DD8 ] || fail "card 0 is not at home before the drag"
 drag "$d0x" "$d0y" $(( t0x + 6 )) $(( t0y + 5 ))
-drag "$d1x" "$d1y" 700 220
+drag "$d1x" "$d1y" 700 560
 shot drag_after
-[ "$(colour_at drag_after $(( t0x - 70 )) "$t0y")" = 2E9E5B ] || fail "card 0 does not lie on box 0 in its placed look"
-[ "$(colour_at drag_after $(( d0x - 65 )) "$d0y")" = F4F1E8 ] || fail "card 0 is still drawn at home"
+[ "$(colour_at drag_after $(( t0x - 70 )) $(( t0y - 30 )))" = 3D4A66 ] || fail "card 0 does not lie on box 0 in its placed look"
+[ "$(colour_at drag_after $(( d0x - 65 )) "$d0y")" = FBF8EF ] || fail "card 0 is still drawn at home"
 [ "$(colour_at drag_after $(( d1x - 65 )) "$d1y")" = 3B7DD8 ] || fail "card 1, let go over nothing, is not back at home"
 drag "$d2x" "$d2y" $(( t3x - 4 )) $(( t3y + 3 ))
 [ "$(grep -c "check: " "$work/stderr" || true)" = "$checks" ] || fail "a drag made a check"
@@ -335,8 +335,8 @@ expect_trace "sound: play AllUn/effect/false.mp3"
 heard_since "$at" "the wrong sound of the drag exercise"
 shot drag_checked
 [ "$(colour_at drag_checked $(( d2x - 65 )) "$d2y")" = 3B7DD8 ] || fail "the wrong card did not go home at the check"
-[ "$(colour_at drag_checked $(( t3x - 70 )) "$t3y")" = FFFFFF ] || fail "box 3 is not empty after the check"
-[ "$(colour_at drag_checked $(( t0x - 70 )) "$t0y")" = 2E9E5B ] || fail "the right card did not stay on its box"
+[ "$(colour_at drag_checked $(( t3x - 70 )) $(( t3y - 30 )))" = FFFFFF ] || fail "box 3 is not empty after the check"
+[ "$(colour_at drag_checked $(( t0x - 70 )) $(( t0y - 30 )))" = 3D4A66 ] || fail "the right card did not stay on its box"
 
 # Exit: the dialog, then yes ends the program.
 read -r ex ey < <(where "AppShell@2/exit_btn")
