@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   platform::ComponentRegistry registry;
   book::registerBook(registry, settings);
   platform::Audio audio(sound, folder.string(), trace);
-  platform::SdlHost host(*window, trace);
+  platform::SdlHost host(trace);
   {
     platform::Runtime runtime(loaded.library, registry, audio, host, trace);
     runtime.start();

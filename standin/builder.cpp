@@ -10,7 +10,7 @@ Color rgb(unsigned hex, double alpha) {
   return Color::fromRgb(hex, alpha);
 }
 
-SymbolBuilder::SymbolBuilder(Library& library, std::string name, int frames) : library_(&library) {
+SymbolBuilder::SymbolBuilder(Library& library, std::string name, int frames) {
   SymbolDef def;
   def.name = name;
   def.frameCount = frames;
@@ -22,7 +22,7 @@ SymbolBuilder SymbolBuilder::extend(Library& library, std::string_view name) {
   // The generator runs in a fixed order; a missing symbol here is a fault of the generator itself.
   if (it == library.symbols.end())
     throw std::logic_error("stand-in: no symbol " + std::string(name) + " to extend");
-  return SymbolBuilder(library, it->second);
+  return SymbolBuilder(it->second);
 }
 
 SymbolBuilder& SymbolBuilder::label(int frame, std::string label) {

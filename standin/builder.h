@@ -62,10 +62,9 @@ class SymbolBuilder {
   int frames() const { return def_->frameCount; }
 
  private:
-  SymbolBuilder(Library& library, SymbolDef& def) : library_(&library), def_(&def) {}
+  explicit SymbolBuilder(SymbolDef& def) : def_(&def) {}
   Placement& add(Placement p, double x, double y, int first, int last);
 
-  Library* library_;
   SymbolDef* def_;
 };
 

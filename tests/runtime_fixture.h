@@ -60,7 +60,8 @@ class Scripted : public Component {
   Scripted(Clip& clip, const std::map<int, Action>& actions, std::vector<std::string>& log)
       : Component(clip) {
     for (const auto& [frame, action] : actions) {
-      clip.setFrameAction(frame, [this, frame, action, &log] {
+      // Structured bindings are copied by init-captures: clang 14 cannot capture them by name.
+      clip.setFrameAction(frame, [this, frame = frame, action = action, &log] {
         log.push_back(this->clip().symbolName() + "@" + std::to_string(frame));
         if (action) action(this->clip());
       });

@@ -239,7 +239,9 @@ class PointerTest : public RuntimeTest {
       for (PointerEvent e : {PointerEvent::Press, PointerEvent::Release, PointerEvent::Click,
                              PointerEvent::RollOver, PointerEvent::RollOut, PointerEvent::Leave}) {
         c->on(e, HandlerKey{c, {static_cast<std::uintptr_t>(e)}}, [this, c, e](const PointerInfo& info) {
-          events.push_back(c->path() + ":" + name(e) + (info.target ? "<" + info.target->path() : ""));
+          std::string line = c->path() + ":" + name(e);
+          if (info.target) line.append("<").append(info.target->path());
+          events.push_back(std::move(line));
         });
       }
     }

@@ -190,7 +190,7 @@ void SdlWindow::setHandCursor(bool hand) {
 
 // -------------------------------------------------------------------------------------------- SdlHost
 
-SdlHost::SdlHost(SdlWindow& window, TraceSink trace) : window_(window), opener_(std::move(trace)) {}
+SdlHost::SdlHost(TraceSink trace) : opener_(std::move(trace)) {}
 
 // ----------------------------------------------------------------------------------------------- Loop
 

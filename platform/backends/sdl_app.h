@@ -68,7 +68,7 @@ class SdlWindow {
 // What the book asks of the system, for the real window.
 class SdlHost : public Host {
  public:
-  SdlHost(SdlWindow& window, TraceSink trace);
+  explicit SdlHost(TraceSink trace);
   // The window covers the screen from the start; asking a window manager as well would block while
   // none answers and change nothing the pupil sees.
   void setFullScreen(bool on) override { fullScreen_ = on; }
@@ -82,7 +82,6 @@ class SdlHost : public Host {
   bool fullScreen() const { return fullScreen_; }
 
  private:
-  SdlWindow& window_;
   SystemWebOpener opener_;
   bool focusHighlight_ = true;
   bool fullScreen_ = true;
