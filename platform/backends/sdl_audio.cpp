@@ -31,8 +31,12 @@ constexpr int kDeviceFrames = 512;
 // How much the decoder produces for one file before it turns to the next one, so that a click's sound
 // is not queued behind a long narration.
 constexpr std::size_t kSliceFrames = 8192;
-// The first slice of a file is about one block: what the next block needs is ready soonest.
-constexpr std::size_t kFirstSliceFrames = 1024;
+// The first slice of a file, decoded by the caller that opens it: two blocks, so the mixer's next block
+// and the one after have their samples whenever the decoder thread gets to run.
+constexpr std::size_t kFirstSliceFrames = 2 * kDeviceFrames;
+// One read from the decoder: about one mp3 frame of 16-bit stereo, so the first slice decodes little
+// more than it needs.
+constexpr std::size_t kReadBytes = 4608;
 
 // ALSA writes its own complaints to stderr when there is no sound card; they are said once, in our own
 // words, instead. SDL loads libasound itself: the handler is set in the same library before it does.
@@ -160,6 +164,12 @@ struct Command {
   std::shared_ptr<PcmData> data;
 };
 
+// What one thread decodes into before the samples are kept, allocated once and reused for every file.
+struct Scratch {
+  std::vector<unsigned char> read = std::vector<unsigned char>(kReadBytes);
+  std::vector<std::int16_t> convert = std::vector<std::int16_t>(kSliceFrames * 2);
+};
+
 struct Voice {
   std::uint64_t channel;
   std::shared_ptr<PcmData> data;
@@ -187,12 +197,12 @@ struct SdlAudioBackend::Impl {
   void push(Command command);
 
   void decoderLoop();
-  // One slice of decoding; true when the job is over.
-  bool step(DecodeJob& job);
+  // One slice of decoding into `scratch`; true when the job is over.
+  bool step(DecodeJob& job, Scratch& scratch);
   bool startDecoding(DecodeJob& job, PcmData& data);
-  bool useFormat(DecodeJob& job, PcmData& data);
-  void deliver(DecodeJob& job, PcmData& data, const unsigned char* bytes, std::size_t size);
-  void drainConverter(DecodeJob& job, PcmData& data);
+  bool useFormat(DecodeJob& job, PcmData& data, Scratch& scratch);
+  void deliver(DecodeJob& job, PcmData& data, Scratch& scratch, const unsigned char* bytes, std::size_t size);
+  void drainConverter(DecodeJob& job, PcmData& data, Scratch& scratch);
   bool fail(DecodeJob& job, PcmData& data, const std::string& reason);
 
   TraceSink trace;
@@ -226,9 +236,12 @@ struct SdlAudioBackend::Impl {
   std::atomic<std::size_t> playing{0};
 
   // Owned by the decoder thread.
-  std::vector<unsigned char> readBuffer;
-  std::vector<std::int16_t> convertBuffer;
+  Scratch decoderScratch;
   std::thread decoder;
+
+  // The first slice of every file is decoded by the thread that opens it, one caller at a time.
+  std::mutex openMutex;
+  Scratch openScratch;
 };
 
 SdlAudioBackend::Impl::Impl(TraceSink traceSink) : trace(std::move(traceSink)) {
@@ -399,7 +412,6 @@ void SdlAudioBackend::Impl::decoderLoop() {
   std::vector<std::unique_ptr<DecodeJob>> active;
   std::vector<std::unique_ptr<DecodeJob>> arrived;
   std::vector<std::shared_ptr<PcmData>> toFree;
-  readBuffer.resize(16384);
   for (;;) {
     {
       std::unique_lock lock(mutex);
@@ -420,11 +432,13 @@ void SdlAudioBackend::Impl::decoderLoop() {
       active.clear();
       continue;
     }
-    // New files get their first slice before older ones continue: a click starts at once.
+    // New files, whose first slice is there already, come before older ones: a click's sound goes on
+    // before a narration does.
     active.insert(active.begin(), std::make_move_iterator(arrived.begin()),
                   std::make_move_iterator(arrived.end()));
     arrived.clear();
-    std::erase_if(active, [this](const std::unique_ptr<DecodeJob>& job) { return step(*job); });
+    std::erase_if(active,
+                  [this](const std::unique_ptr<DecodeJob>& job) { return step(*job, decoderScratch); });
   }
 }
 
@@ -453,8 +467,8 @@ bool SdlAudioBackend::Impl::startDecoding(DecodeJob& job, PcmData& data) {
   return true;
 }
 
-bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data) {
-  drainConverter(job, data);
+bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data, Scratch& scratch) {
+  drainConverter(job, data, scratch);
   if (job.convert) {
     SDL_FreeAudioStream(job.convert);
     job.convert = nullptr;
@@ -472,46 +486,45 @@ bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data) {
   return true;
 }
 
-void SdlAudioBackend::Impl::deliver(DecodeJob& job, PcmData& data, const unsigned char* bytes,
-                                    std::size_t size) {
+void SdlAudioBackend::Impl::deliver(DecodeJob& job, PcmData& data, Scratch& scratch,
+                                    const unsigned char* bytes, std::size_t size) {
   if (size == 0) return;
   if (!job.convert) {
     data.append(reinterpret_cast<const std::int16_t*>(bytes), size / (sizeof(std::int16_t) * kChannels));
     return;
   }
   SDL_AudioStreamPut(job.convert, bytes, static_cast<int>(size));
-  drainConverter(job, data);
+  drainConverter(job, data, scratch);
 }
 
-void SdlAudioBackend::Impl::drainConverter(DecodeJob& job, PcmData& data) {
+void SdlAudioBackend::Impl::drainConverter(DecodeJob& job, PcmData& data, Scratch& scratch) {
   if (!job.convert) return;
-  convertBuffer.resize(kSliceFrames * kChannels);
   for (;;) {
-    int got = SDL_AudioStreamGet(job.convert, convertBuffer.data(),
-                                 static_cast<int>(convertBuffer.size() * sizeof(std::int16_t)));
+    int got = SDL_AudioStreamGet(job.convert, scratch.convert.data(),
+                                 static_cast<int>(scratch.convert.size() * sizeof(std::int16_t)));
     if (got <= 0) break;
-    data.append(convertBuffer.data(), static_cast<std::size_t>(got) / (sizeof(std::int16_t) * kChannels));
+    data.append(scratch.convert.data(), static_cast<std::size_t>(got) / (sizeof(std::int16_t) * kChannels));
   }
 }
 
-bool SdlAudioBackend::Impl::step(DecodeJob& job) {
+bool SdlAudioBackend::Impl::step(DecodeJob& job, Scratch& scratch) {
   std::shared_ptr<PcmData> data = job.data.lock();
   if (!data) return true;
   if (!job.mh && !startDecoding(job, *data)) return true;
   const std::size_t target = data->written() + (data->written() == 0 ? kFirstSliceFrames : kSliceFrames);
   while (data->written() < target) {
     std::size_t done = 0;
-    int result = mpg123_read(job.mh, readBuffer.data(), readBuffer.size(), &done);
+    int result = mpg123_read(job.mh, scratch.read.data(), scratch.read.size(), &done);
     if (result == MPG123_NEW_FORMAT) {
-      if (!useFormat(job, *data)) return true;
+      if (!useFormat(job, *data, scratch)) return true;
       continue;
     }
-    deliver(job, *data, readBuffer.data(), done);
+    deliver(job, *data, scratch, scratch.read.data(), done);
     if (result == MPG123_OK) continue;
     if (result == MPG123_DONE) {
       if (job.convert) {
         SDL_AudioStreamFlush(job.convert);
-        drainConverter(job, *data);
+        drainConverter(job, *data, scratch);
       }
       if (data->written() == 0) return fail(job, *data, "no audio in the file");
       data->finish();
@@ -520,7 +533,7 @@ bool SdlAudioBackend::Impl::step(DecodeJob& job) {
     // What was decoded before the fault still plays.
     if (job.convert) {
       SDL_AudioStreamFlush(job.convert);
-      drainConverter(job, *data);
+      drainConverter(job, *data, scratch);
     }
     return fail(job, *data, mpg123_strerror(job.mh));
   }
@@ -534,8 +547,9 @@ SdlAudioBackend::SdlAudioBackend(TraceSink trace) : impl_(std::make_unique<Impl>
 SdlAudioBackend::~SdlAudioBackend() = default;
 
 std::shared_ptr<SoundData> SdlAudioBackend::open(const std::string& path, std::string& error) {
-  // Only the file is opened here (without waiting on a named pipe); everything that reads it happens on
-  // the decoder thread.
+  // The file is opened without waiting on a named pipe. Its first slice is decoded here, so a sound
+  // asked for now has its samples in the mixer's next block whether or not the decoder thread has run;
+  // the rest is decoded on that thread.
   OpenedFile opened = openRegularFile(path);
   if (!opened.isFile()) {
     error = opened.notAFile ? "not a file" : opened.error;
@@ -556,6 +570,11 @@ std::shared_ptr<SoundData> SdlAudioBackend::open(const std::string& path, std::s
   job->data = data;
   job->path = path;
   job->fd = fd;
+  {
+    std::lock_guard lock(impl_->openMutex);
+    // A file that is over in its first slice (or bad) needs nothing more.
+    if (impl_->step(*job, impl_->openScratch)) return data;
+  }
   {
     std::lock_guard lock(impl_->mutex);
     impl_->incoming.push_back(std::move(job));
