@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mpg123.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,8 @@ constexpr std::size_t kFirstSliceFrames = 2 * kDeviceFrames;
 // One read from the decoder: about one mp3 frame of 16-bit stereo, so the first slice decodes little
 // more than it needs.
 constexpr std::size_t kReadBytes = 4608;
+// Why a sound stops early when its samples cannot be kept; what was kept still plays.
+constexpr const char* kNoMemory = "no memory left for its samples";
 
 // ALSA writes its own complaints to stderr when there is no sound card; they are said once, in our own
 // words, instead. SDL loads libasound itself: the handler is set in the same library before it does.
@@ -54,6 +57,52 @@ void silenceAlsaComplaints() {
   });
 }
 
+// Chunks of samples come straight from the system and go back to it when their sound goes, so that
+// resident memory follows the sounds held: freed into the allocator's arenas, the samples of a long
+// narration stayed resident long after it. A few freed chunks are kept for the next sounds, whose first
+// samples are then written without touching fresh pages.
+class ChunkPool {
+ public:
+  static constexpr std::size_t kBytes = kChunkFrames * 2 * sizeof(std::int16_t);
+
+  // Shared by every backend, and never freed: a sound object may outlive its backend.
+  static ChunkPool& shared() {
+    static ChunkPool* pool = new ChunkPool;
+    return *pool;
+  }
+
+  // Null when the system has no memory left.
+  std::int16_t* take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!kept_.empty()) {
+        std::int16_t* chunk = kept_.back();
+        kept_.pop_back();
+        return chunk;
+      }
+    }
+    void* chunk = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return chunk == MAP_FAILED ? nullptr : static_cast<std::int16_t*>(chunk);
+  }
+  void give(std::int16_t* chunk) {
+    {
+      std::lock_guard lock(mutex_);
+      if (kept_.size() < kKept) {
+        kept_.push_back(chunk);
+        return;
+      }
+    }
+    munmap(chunk, kBytes);
+  }
+
+ private:
+  // Half a megabyte: the first chunks of a page's sounds.
+  static constexpr std::size_t kKept = 8;
+  ChunkPool() { kept_.reserve(kKept); }
+  std::mutex mutex_;
+  std::vector<std::int16_t*> kept_;
+};
+
 // The samples of one file at the device's rate, stereo, 16 bit. Written only by the decoder thread and
 // read by the audio thread without a lock: the decoder fills samples, then publishes how many frames
 // are ready with a release store; the reader never looks past that count.
@@ -65,6 +114,12 @@ class PcmData : public SoundData {
     table_.store(table.get(), std::memory_order_release);
     tables_.push_back(std::move(table));
   }
+  ~PcmData() override {
+    for (std::int16_t* chunk : chunks_)
+      ChunkPool::shared().give(chunk);
+  }
+  PcmData(const PcmData&) = delete;
+  PcmData& operator=(const PcmData&) = delete;
 
   const std::string path;
 
@@ -88,19 +143,21 @@ class PcmData : public SoundData {
     }
   }
 
-  // ----- decoder thread
-  void append(const std::int16_t* frames, std::size_t count) {
-    if (count == 0) return;
+  // ----- decoder thread (or the caller that opens the file, before the decoder thread has it)
+  // False when there was no memory for the samples: what is kept still plays.
+  bool append(const std::int16_t* frames, std::size_t count) {
+    if (count == 0) return true;
     while (count > 0) {
       std::size_t offset = written_ % kChunkFrames;
-      if (offset == 0 && written_ / kChunkFrames == chunks_.size()) addChunk();
+      if (offset == 0 && written_ / kChunkFrames == chunks_.size() && !addChunk()) return false;
       std::size_t n = std::min(count, kChunkFrames - offset);
-      std::memcpy(chunks_[written_ / kChunkFrames].get() + offset * 2, frames, n * 2 * sizeof(std::int16_t));
+      std::memcpy(chunks_[written_ / kChunkFrames] + offset * 2, frames, n * 2 * sizeof(std::int16_t));
       frames += n * 2;
       count -= n;
       written_ += n;
+      framesReady_.store(written_, std::memory_order_release);
     }
-    framesReady_.store(written_, std::memory_order_release);
+    return true;
   }
   void finish() { finished_.store(true, std::memory_order_release); }
   std::size_t written() const { return written_; }
@@ -112,8 +169,10 @@ class PcmData : public SoundData {
 
   // A full table is replaced by a copy twice its size; the old one stays alive (a reader may hold it)
   // until the sound goes.
-  void addChunk() {
-    chunks_.emplace_back(new std::int16_t[kChunkFrames * 2]);
+  bool addChunk() {
+    std::int16_t* chunk = ChunkPool::shared().take();
+    if (!chunk) return false;
+    chunks_.push_back(chunk);
     Table* table = tables_.back().get();
     if (chunks_.size() > table->chunks.size()) {
       auto bigger = std::make_unique<Table>();
@@ -122,16 +181,71 @@ class PcmData : public SoundData {
       table = bigger.get();
       tables_.push_back(std::move(bigger));
     }
-    table->chunks[chunks_.size() - 1] = chunks_.back().get();
+    table->chunks[chunks_.size() - 1] = chunks_.back();
     table_.store(table, std::memory_order_release);
+    return true;
   }
 
   std::atomic<std::size_t> framesReady_{0};
   std::atomic<bool> finished_{false};
   std::atomic<const Table*> table_{nullptr};
-  std::vector<std::unique_ptr<std::int16_t[]>> chunks_;
+  std::vector<std::int16_t*> chunks_;
   std::vector<std::unique_ptr<Table>> tables_;
   std::size_t written_ = 0;
+};
+
+// Decoders set up for our format, reused from file to file: each is some 60 kB in many pieces, and a
+// page's worth of them made and freed at every turn left the allocator's arenas fragmented.
+class DecoderPool {
+ public:
+  // Shared by every backend, and never freed.
+  static DecoderPool& shared() {
+    static DecoderPool* pool = new DecoderPool;
+    return *pool;
+  }
+
+  // Null, with `error` set, when no decoder can be made.
+  mpg123_handle* take(int& error) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        mpg123_handle* mh = idle_.back();
+        idle_.pop_back();
+        return mh;
+      }
+    }
+    mpg123_handle* mh = mpg123_new(nullptr, &error);
+    if (!mh) return nullptr;
+    // Gapless: the encoder's delay and padding that the file's tag records are cut, so a sound starts at
+    // its first sample (the library's default, asked for in case a build differs).
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+    // 16-bit samples at the file's own rate and channels; our converter does the rest.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i) {
+      mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    }
+    return mh;
+  }
+  // Takes back a decoder whose file is closed.
+  void give(mpg123_handle* mh) {
+    {
+      std::lock_guard lock(mutex_);
+      if (idle_.size() < kKept) {
+        idle_.push_back(mh);
+        return;
+      }
+    }
+    mpg123_delete(mh);
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  DecoderPool() { idle_.reserve(kKept); }
+  std::mutex mutex_;
+  std::vector<mpg123_handle*> idle_;
 };
 
 // The decoding of one file. It holds its sound weakly: once no sound object and no voice uses the
@@ -150,7 +264,7 @@ struct DecodeJob {
     if (convert) SDL_FreeAudioStream(convert);
     if (mh) {
       mpg123_close(mh);
-      mpg123_delete(mh);
+      DecoderPool::shared().give(mh);
     }
     if (fd >= 0) ::close(fd);
   }
@@ -201,8 +315,9 @@ struct SdlAudioBackend::Impl {
   bool step(DecodeJob& job, Scratch& scratch);
   bool startDecoding(DecodeJob& job, PcmData& data);
   bool useFormat(DecodeJob& job, PcmData& data, Scratch& scratch);
-  void deliver(DecodeJob& job, PcmData& data, Scratch& scratch, const unsigned char* bytes, std::size_t size);
-  void drainConverter(DecodeJob& job, PcmData& data, Scratch& scratch);
+  // Both false when there is no memory for the samples.
+  bool deliver(DecodeJob& job, PcmData& data, Scratch& scratch, const unsigned char* bytes, std::size_t size);
+  bool drainConverter(DecodeJob& job, PcmData& data, Scratch& scratch);
   bool fail(DecodeJob& job, PcmData& data, const std::string& reason);
 
   TraceSink trace;
@@ -450,25 +565,14 @@ bool SdlAudioBackend::Impl::fail(DecodeJob& job, PcmData& data, const std::strin
 
 bool SdlAudioBackend::Impl::startDecoding(DecodeJob& job, PcmData& data) {
   int error = MPG123_OK;
-  job.mh = mpg123_new(nullptr, &error);
+  job.mh = DecoderPool::shared().take(error);
   if (!job.mh) return !fail(job, data, mpg123_plain_strerror(error));
-  // Gapless: the encoder's delay and padding that the file's tag records are cut, so a sound starts at
-  // its first sample (the library's default, asked for in case a build differs).
-  mpg123_param(job.mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
-  // 16-bit samples at the file's own rate and channels; our converter does the rest.
-  mpg123_format_none(job.mh);
-  const long* rates = nullptr;
-  std::size_t count = 0;
-  mpg123_rates(&rates, &count);
-  for (std::size_t i = 0; i < count; ++i) {
-    mpg123_format(job.mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  }
   if (mpg123_open_fd(job.mh, job.fd) != MPG123_OK) return !fail(job, data, mpg123_strerror(job.mh));
   return true;
 }
 
 bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data, Scratch& scratch) {
-  drainConverter(job, data, scratch);
+  if (!drainConverter(job, data, scratch)) return !fail(job, data, kNoMemory);
   if (job.convert) {
     SDL_FreeAudioStream(job.convert);
     job.convert = nullptr;
@@ -486,24 +590,26 @@ bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data, Scratch& sc
   return true;
 }
 
-void SdlAudioBackend::Impl::deliver(DecodeJob& job, PcmData& data, Scratch& scratch,
+bool SdlAudioBackend::Impl::deliver(DecodeJob& job, PcmData& data, Scratch& scratch,
                                     const unsigned char* bytes, std::size_t size) {
-  if (size == 0) return;
+  if (size == 0) return true;
   if (!job.convert) {
-    data.append(reinterpret_cast<const std::int16_t*>(bytes), size / (sizeof(std::int16_t) * kChannels));
-    return;
+    return data.append(reinterpret_cast<const std::int16_t*>(bytes),
+                       size / (sizeof(std::int16_t) * kChannels));
   }
   SDL_AudioStreamPut(job.convert, bytes, static_cast<int>(size));
-  drainConverter(job, data, scratch);
+  return drainConverter(job, data, scratch);
 }
 
-void SdlAudioBackend::Impl::drainConverter(DecodeJob& job, PcmData& data, Scratch& scratch) {
-  if (!job.convert) return;
+bool SdlAudioBackend::Impl::drainConverter(DecodeJob& job, PcmData& data, Scratch& scratch) {
+  if (!job.convert) return true;
   for (;;) {
     int got = SDL_AudioStreamGet(job.convert, scratch.convert.data(),
                                  static_cast<int>(scratch.convert.size() * sizeof(std::int16_t)));
-    if (got <= 0) break;
-    data.append(scratch.convert.data(), static_cast<std::size_t>(got) / (sizeof(std::int16_t) * kChannels));
+    if (got <= 0) return true;
+    if (!data.append(scratch.convert.data(),
+                     static_cast<std::size_t>(got) / (sizeof(std::int16_t) * kChannels)))
+      return false;
   }
 }
 
@@ -519,12 +625,12 @@ bool SdlAudioBackend::Impl::step(DecodeJob& job, Scratch& scratch) {
       if (!useFormat(job, *data, scratch)) return true;
       continue;
     }
-    deliver(job, *data, scratch, scratch.read.data(), done);
+    if (!deliver(job, *data, scratch, scratch.read.data(), done)) return fail(job, *data, kNoMemory);
     if (result == MPG123_OK) continue;
     if (result == MPG123_DONE) {
       if (job.convert) {
         SDL_AudioStreamFlush(job.convert);
-        drainConverter(job, *data, scratch);
+        if (!drainConverter(job, *data, scratch)) return fail(job, *data, kNoMemory);
       }
       if (data->written() == 0) return fail(job, *data, "no audio in the file");
       data->finish();
