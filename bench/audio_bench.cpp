@@ -1,6 +1,6 @@
 // How quickly a click is heard: from Audio::stream() to the first sample of its channel in the mixer,
 // for a short and a long narration, on the real mixer under SDL's dummy driver. Also how long stream()
-// holds the calling (main) thread, which must not include any decoding.
+// holds the calling (main) thread, which decodes the first two blocks of the file and nothing more.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

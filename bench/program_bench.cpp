@@ -8,7 +8,10 @@
 //   memory     resident memory on the intro, and the peak over a walk of every page of every part
 //   cpu        CPU time while the intro animates
 //   click      from the X button release on a pager arrow to the first non-silent sample the disk driver
-//              writes
+//              writes, the release at a random moment of the mixer's block (a pupil's click falls
+//              anywhere in it; a click at one moment measures only part of the block). SDL's disk
+//              driver writes through a stdio buffer of two blocks, so every other block reaches the
+//              pipe one block after it was mixed: up to a block more than a sound card would play.
 //
 // Where to click comes from the same book run headless beside it (the positions of its items).
 // usage: program_bench [runs [start|memory|click]]   (the book and its content from the build's book folder)
@@ -34,6 +37,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -301,6 +305,19 @@ class Listener {
     }
     return false;
   }
+  // Waits for the next block from the mixer and returns when it arrived.
+  Clock::time_point nextBlock() {
+    std::unique_lock lock(mutex_);
+    const long from = blocks_;
+    cv_.wait_for(lock, 1s, [&] { return blocks_ > from; });
+    return lastBlock_;
+  }
+  // The time between blocks as they arrived so far, in ms (the driver's own pace, near 512 frames).
+  double blockMs() {
+    std::lock_guard lock(mutex_);
+    return blocks_ > 1 ? ms(lastBlock_ - firstBlock_) / static_cast<double>(blocks_ - 1)
+                       : 512 * 1000.0 / 44100;
+  }
   void arm(Clock::time_point click) {
     std::lock_guard lock(mutex_);
     click_ = click, heard_ = {}, armed_ = true;
@@ -323,14 +340,15 @@ class Listener {
       ssize_t n = ::read(fd, samples.data(), samples.size() * sizeof(float));
       if (n <= 0) break;
       auto now = Clock::now();
-      ++blocks_;
       bool loud = false;
       for (ssize_t i = 0; i < n / static_cast<ssize_t>(sizeof(float)); ++i)
         loud = loud || std::abs(samples[static_cast<std::size_t>(i)]) > 1e-4f;
-      if (!loud) continue;
-      lastLoud_ = now;
+      if (loud) lastLoud_ = now;
       std::lock_guard lock(mutex_);
-      if (armed_) heard_ = now, armed_ = false, cv_.notify_all();
+      if (blocks_++ == 0) firstBlock_ = now;
+      lastBlock_ = now;
+      if (loud && armed_) heard_ = now, armed_ = false;
+      cv_.notify_all();
     }
     close(fd);
   }
@@ -342,6 +360,7 @@ class Listener {
   std::atomic<long> blocks_{0};
   std::mutex mutex_;
   std::condition_variable cv_;
+  Clock::time_point firstBlock_, lastBlock_;
   Clock::time_point click_, heard_;
   bool armed_ = false;
 };
@@ -526,7 +545,13 @@ void measureClick(XServer& x, int clicks) {
     m.act("book/exer/loader/loader/next_mc");
   const std::string next = bench::subPagerNext(m.book);
   const std::string back = next.substr(0, next.rfind('/')) + "/back_mc";
+  // The mixer's block (512 frames) at the pace the driver keeps.
+  const double kBlockMs = ear.blockMs();
+  std::mt19937 random(std::random_device{}());
+  std::uniform_real_distribution<double> phase(0, kBlockMs);
   Summary latency, request;
+  // By the moment of the release in the block, in quarters.
+  Summary quarters[4];
   int missed = 0;
   for (int i = 0; i < clicks; ++i) {
     m.act(next);
@@ -537,6 +562,9 @@ void measureClick(XServer& x, int clicks) {
     ear.waitSilent(300ms, 8s);
     x.button(true);
     std::this_thread::sleep_for(20ms);
+    const double wait = phase(random);
+    const auto block = ear.nextBlock();
+    std::this_thread::sleep_until(block + std::chrono::duration<double, std::milli>(wait));
     x.button(false);
     const auto released = Clock::now();
     ear.arm(released);
@@ -545,6 +573,8 @@ void measureClick(XServer& x, int clicks) {
       ++missed;
     } else {
       latency.values.push_back(l);
+      const double at = std::fmod(ms(released - block), kBlockMs);
+      quarters[std::min(3, static_cast<int>(at / kBlockMs * 4))].values.push_back(l);
     }
     if (auto asked = p.lineAfter("sound: play ", released)) request.values.push_back(ms(*asked - released));
     m.book.headless->click(back);
@@ -552,8 +582,16 @@ void measureClick(XServer& x, int clicks) {
     std::this_thread::sleep_for(150ms);
   }
   std::printf(
-      "click to sound on %s (%zu clicks, %d without sound): median %.1f ms, max %.1f ms, min %.1f ms\n",
-      page.describe().c_str(), latency.values.size(), missed, latency.median(), latency.max(), latency.min());
+      "click to sound on %s (%zu clicks at random moments of the %.1f ms block, %d without sound): median "
+      "%.1f ms, max %.1f ms, min %.1f ms\n",
+      page.describe().c_str(), latency.values.size(), kBlockMs, missed, latency.median(), latency.max(),
+      latency.min());
+  std::printf("  by the moment of the release in the block:");
+  for (int q = 0; q < 4; ++q) {
+    std::printf("%s %d-%d %%: median %.1f, max %.1f ms (%zu)", q ? "," : "", q * 25, q * 25 + 25,
+                quarters[q].median(), quarters[q].max(), quarters[q].values.size());
+  }
+  std::printf("\n");
   std::printf("  of which the way to the sound request (its trace line): median %.1f ms, max %.1f ms\n",
               request.median(), request.max());
   // The file the click played, from the program's own trace, and the silence it begins with.

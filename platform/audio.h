@@ -41,7 +41,8 @@ struct Channel {
 };
 
 // The device side of sound. A backend mixes any number of instances at once and never blocks the
-// caller while it reads or decodes a file.
+// caller while it reads or decodes a whole file: at most the first two blocks of the mix are decoded by
+// the caller, so that what it asks for is heard in the next block.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;

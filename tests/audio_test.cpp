@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -280,6 +281,77 @@ TEST_F(SdlAudio, StandinToneSoundsFromItsFirstSample) {
   ASSERT_TRUE(waitUntil([&] { return meter.leadIn() >= 0; }));
   EXPECT_TRUE(meter.sounded(channel));
   EXPECT_LT(meter.leadIn(), SdlAudioBackend::kRate / 1000) << "frames of silence before the tone";
+}
+
+// Numbers the mixed blocks and notes in which block each channel first sounded.
+class BlockCounter {
+ public:
+  SdlAudioBackend::Probe probe() {
+    return {[this](std::uint64_t channel, std::chrono::steady_clock::time_point) {
+              std::lock_guard lock(mutex_);
+              // Called within the mix of the block that `mixed` is about to count.
+              firstBlock_[channel] = blocks_ + 1;
+            },
+            [this](const float*, std::size_t) {
+              {
+                std::lock_guard lock(mutex_);
+                ++blocks_;
+              }
+              ended_.notify_all();
+            }};
+  }
+  // Waits for the end of a block and returns its number.
+  std::uint64_t waitForBlockEnd() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t from = blocks_;
+    ended_.wait_for(lock, 1s, [&] { return blocks_ > from; });
+    return blocks_;
+  }
+  std::uint64_t blocks() const {
+    std::lock_guard lock(mutex_);
+    return blocks_;
+  }
+  // 0 until the channel has sounded.
+  std::uint64_t firstBlock(Channel channel) const {
+    std::lock_guard lock(mutex_);
+    auto it = firstBlock_.find(channel.id);
+    return it == firstBlock_.end() ? 0 : it->second;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable ended_;
+  std::uint64_t blocks_ = 0;
+  std::map<std::uint64_t, std::uint64_t> firstBlock_;
+};
+
+TEST_F(SdlAudio, RequestedSoundIsHeardInTheNextBlock) {
+  // A request made anywhere in a block, up to just before the next one begins, is in that next block:
+  // its first samples do not wait for the decoder thread. A block boundary that falls within the
+  // request itself leaves nothing to judge, so each phase is tried until a request falls clear of one.
+  BlockCounter counter;
+  backend->setProbe(counter.probe());
+  const std::chrono::microseconds blockTime(1'000'000 * 512 / SdlAudioBackend::kRate);
+  int judged = 0;
+  for (const char* file : {"click_tone.mp3", "tone_0_5s.mp3", "tone_2s.mp3"}) {
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      SCOPED_TRACE(std::string(file) + " at " + std::to_string(eighth) + "/8 of a block");
+      for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::uint64_t ended = counter.waitForBlockEnd();
+        std::this_thread::sleep_for(blockTime * eighth / 8);
+        const std::uint64_t before = counter.blocks();
+        Channel channel = audio->stream(file);
+        const std::uint64_t after = counter.blocks();
+        ASSERT_TRUE(waitUntil([&] { return counter.firstBlock(channel) != 0; }));
+        audio->stopAll();
+        if (before != ended || after != before) continue;
+        ++judged;
+        EXPECT_EQ(counter.firstBlock(channel), before + 1) << "blocks mixed before the first sample";
+        break;
+      }
+    }
+  }
+  EXPECT_GE(judged, 12);
 }
 
 TEST_F(SdlAudio, InstancesOfOneSoundOverlapAndStopOneByOne) {

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mpg123.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +32,14 @@ constexpr int kDeviceFrames = 512;
 // How much the decoder produces for one file before it turns to the next one, so that a click's sound
 // is not queued behind a long narration.
 constexpr std::size_t kSliceFrames = 8192;
-// The first slice of a file is about one block: what the next block needs is ready soonest.
-constexpr std::size_t kFirstSliceFrames = 1024;
+// The first slice of a file, decoded by the caller that opens it: two blocks, so the mixer's next block
+// and the one after have their samples whenever the decoder thread gets to run.
+constexpr std::size_t kFirstSliceFrames = 2 * kDeviceFrames;
+// One read from the decoder: about one mp3 frame of 16-bit stereo, so the first slice decodes little
+// more than it needs.
+constexpr std::size_t kReadBytes = 4608;
+// Why a sound stops early when its samples cannot be kept; what was kept still plays.
+constexpr const char* kNoMemory = "no memory left for its samples";
 
 // ALSA writes its own complaints to stderr when there is no sound card; they are said once, in our own
 // words, instead. SDL loads libasound itself: the handler is set in the same library before it does.
@@ -50,6 +57,52 @@ void silenceAlsaComplaints() {
   });
 }
 
+// Chunks of samples come straight from the system and go back to it when their sound goes, so that
+// resident memory follows the sounds held: freed into the allocator's arenas, the samples of a long
+// narration stayed resident long after it. A few freed chunks are kept for the next sounds, whose first
+// samples are then written without touching fresh pages.
+class ChunkPool {
+ public:
+  static constexpr std::size_t kBytes = kChunkFrames * 2 * sizeof(std::int16_t);
+
+  // Shared by every backend, and never freed: a sound object may outlive its backend.
+  static ChunkPool& shared() {
+    static ChunkPool* pool = new ChunkPool;
+    return *pool;
+  }
+
+  // Null when the system has no memory left.
+  std::int16_t* take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!kept_.empty()) {
+        std::int16_t* chunk = kept_.back();
+        kept_.pop_back();
+        return chunk;
+      }
+    }
+    void* chunk = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return chunk == MAP_FAILED ? nullptr : static_cast<std::int16_t*>(chunk);
+  }
+  void give(std::int16_t* chunk) {
+    {
+      std::lock_guard lock(mutex_);
+      if (kept_.size() < kKept) {
+        kept_.push_back(chunk);
+        return;
+      }
+    }
+    munmap(chunk, kBytes);
+  }
+
+ private:
+  // Half a megabyte: the first chunks of a page's sounds.
+  static constexpr std::size_t kKept = 8;
+  ChunkPool() { kept_.reserve(kKept); }
+  std::mutex mutex_;
+  std::vector<std::int16_t*> kept_;
+};
+
 // The samples of one file at the device's rate, stereo, 16 bit. Written only by the decoder thread and
 // read by the audio thread without a lock: the decoder fills samples, then publishes how many frames
 // are ready with a release store; the reader never looks past that count.
@@ -61,6 +114,12 @@ class PcmData : public SoundData {
     table_.store(table.get(), std::memory_order_release);
     tables_.push_back(std::move(table));
   }
+  ~PcmData() override {
+    for (std::int16_t* chunk : chunks_)
+      ChunkPool::shared().give(chunk);
+  }
+  PcmData(const PcmData&) = delete;
+  PcmData& operator=(const PcmData&) = delete;
 
   const std::string path;
 
@@ -84,19 +143,21 @@ class PcmData : public SoundData {
     }
   }
 
-  // ----- decoder thread
-  void append(const std::int16_t* frames, std::size_t count) {
-    if (count == 0) return;
+  // ----- decoder thread (or the caller that opens the file, before the decoder thread has it)
+  // False when there was no memory for the samples: what is kept still plays.
+  bool append(const std::int16_t* frames, std::size_t count) {
+    if (count == 0) return true;
     while (count > 0) {
       std::size_t offset = written_ % kChunkFrames;
-      if (offset == 0 && written_ / kChunkFrames == chunks_.size()) addChunk();
+      if (offset == 0 && written_ / kChunkFrames == chunks_.size() && !addChunk()) return false;
       std::size_t n = std::min(count, kChunkFrames - offset);
-      std::memcpy(chunks_[written_ / kChunkFrames].get() + offset * 2, frames, n * 2 * sizeof(std::int16_t));
+      std::memcpy(chunks_[written_ / kChunkFrames] + offset * 2, frames, n * 2 * sizeof(std::int16_t));
       frames += n * 2;
       count -= n;
       written_ += n;
+      framesReady_.store(written_, std::memory_order_release);
     }
-    framesReady_.store(written_, std::memory_order_release);
+    return true;
   }
   void finish() { finished_.store(true, std::memory_order_release); }
   std::size_t written() const { return written_; }
@@ -108,8 +169,10 @@ class PcmData : public SoundData {
 
   // A full table is replaced by a copy twice its size; the old one stays alive (a reader may hold it)
   // until the sound goes.
-  void addChunk() {
-    chunks_.emplace_back(new std::int16_t[kChunkFrames * 2]);
+  bool addChunk() {
+    std::int16_t* chunk = ChunkPool::shared().take();
+    if (!chunk) return false;
+    chunks_.push_back(chunk);
     Table* table = tables_.back().get();
     if (chunks_.size() > table->chunks.size()) {
       auto bigger = std::make_unique<Table>();
@@ -118,16 +181,71 @@ class PcmData : public SoundData {
       table = bigger.get();
       tables_.push_back(std::move(bigger));
     }
-    table->chunks[chunks_.size() - 1] = chunks_.back().get();
+    table->chunks[chunks_.size() - 1] = chunks_.back();
     table_.store(table, std::memory_order_release);
+    return true;
   }
 
   std::atomic<std::size_t> framesReady_{0};
   std::atomic<bool> finished_{false};
   std::atomic<const Table*> table_{nullptr};
-  std::vector<std::unique_ptr<std::int16_t[]>> chunks_;
+  std::vector<std::int16_t*> chunks_;
   std::vector<std::unique_ptr<Table>> tables_;
   std::size_t written_ = 0;
+};
+
+// Decoders set up for our format, reused from file to file: each is some 60 kB in many pieces, and a
+// page's worth of them made and freed at every turn left the allocator's arenas fragmented.
+class DecoderPool {
+ public:
+  // Shared by every backend, and never freed.
+  static DecoderPool& shared() {
+    static DecoderPool* pool = new DecoderPool;
+    return *pool;
+  }
+
+  // Null, with `error` set, when no decoder can be made.
+  mpg123_handle* take(int& error) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        mpg123_handle* mh = idle_.back();
+        idle_.pop_back();
+        return mh;
+      }
+    }
+    mpg123_handle* mh = mpg123_new(nullptr, &error);
+    if (!mh) return nullptr;
+    // Gapless: the encoder's delay and padding that the file's tag records are cut, so a sound starts at
+    // its first sample (the library's default, asked for in case a build differs).
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+    // 16-bit samples at the file's own rate and channels; our converter does the rest.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i) {
+      mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    }
+    return mh;
+  }
+  // Takes back a decoder whose file is closed.
+  void give(mpg123_handle* mh) {
+    {
+      std::lock_guard lock(mutex_);
+      if (idle_.size() < kKept) {
+        idle_.push_back(mh);
+        return;
+      }
+    }
+    mpg123_delete(mh);
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  DecoderPool() { idle_.reserve(kKept); }
+  std::mutex mutex_;
+  std::vector<mpg123_handle*> idle_;
 };
 
 // The decoding of one file. It holds its sound weakly: once no sound object and no voice uses the
@@ -146,7 +264,7 @@ struct DecodeJob {
     if (convert) SDL_FreeAudioStream(convert);
     if (mh) {
       mpg123_close(mh);
-      mpg123_delete(mh);
+      DecoderPool::shared().give(mh);
     }
     if (fd >= 0) ::close(fd);
   }
@@ -158,6 +276,12 @@ struct Command {
   CommandKind kind;
   std::uint64_t channel = 0;
   std::shared_ptr<PcmData> data;
+};
+
+// What one thread decodes into before the samples are kept, allocated once and reused for every file.
+struct Scratch {
+  std::vector<unsigned char> read = std::vector<unsigned char>(kReadBytes);
+  std::vector<std::int16_t> convert = std::vector<std::int16_t>(kSliceFrames * 2);
 };
 
 struct Voice {
@@ -187,12 +311,13 @@ struct SdlAudioBackend::Impl {
   void push(Command command);
 
   void decoderLoop();
-  // One slice of decoding; true when the job is over.
-  bool step(DecodeJob& job);
+  // One slice of decoding into `scratch`; true when the job is over.
+  bool step(DecodeJob& job, Scratch& scratch);
   bool startDecoding(DecodeJob& job, PcmData& data);
-  bool useFormat(DecodeJob& job, PcmData& data);
-  void deliver(DecodeJob& job, PcmData& data, const unsigned char* bytes, std::size_t size);
-  void drainConverter(DecodeJob& job, PcmData& data);
+  bool useFormat(DecodeJob& job, PcmData& data, Scratch& scratch);
+  // Both false when there is no memory for the samples.
+  bool deliver(DecodeJob& job, PcmData& data, Scratch& scratch, const unsigned char* bytes, std::size_t size);
+  bool drainConverter(DecodeJob& job, PcmData& data, Scratch& scratch);
   bool fail(DecodeJob& job, PcmData& data, const std::string& reason);
 
   TraceSink trace;
@@ -226,9 +351,12 @@ struct SdlAudioBackend::Impl {
   std::atomic<std::size_t> playing{0};
 
   // Owned by the decoder thread.
-  std::vector<unsigned char> readBuffer;
-  std::vector<std::int16_t> convertBuffer;
+  Scratch decoderScratch;
   std::thread decoder;
+
+  // The first slice of every file is decoded by the thread that opens it, one caller at a time.
+  std::mutex openMutex;
+  Scratch openScratch;
 };
 
 SdlAudioBackend::Impl::Impl(TraceSink traceSink) : trace(std::move(traceSink)) {
@@ -399,7 +527,6 @@ void SdlAudioBackend::Impl::decoderLoop() {
   std::vector<std::unique_ptr<DecodeJob>> active;
   std::vector<std::unique_ptr<DecodeJob>> arrived;
   std::vector<std::shared_ptr<PcmData>> toFree;
-  readBuffer.resize(16384);
   for (;;) {
     {
       std::unique_lock lock(mutex);
@@ -420,11 +547,13 @@ void SdlAudioBackend::Impl::decoderLoop() {
       active.clear();
       continue;
     }
-    // New files get their first slice before older ones continue: a click starts at once.
+    // New files, whose first slice is there already, come before older ones: a click's sound goes on
+    // before a narration does.
     active.insert(active.begin(), std::make_move_iterator(arrived.begin()),
                   std::make_move_iterator(arrived.end()));
     arrived.clear();
-    std::erase_if(active, [this](const std::unique_ptr<DecodeJob>& job) { return step(*job); });
+    std::erase_if(active,
+                  [this](const std::unique_ptr<DecodeJob>& job) { return step(*job, decoderScratch); });
   }
 }
 
@@ -436,25 +565,14 @@ bool SdlAudioBackend::Impl::fail(DecodeJob& job, PcmData& data, const std::strin
 
 bool SdlAudioBackend::Impl::startDecoding(DecodeJob& job, PcmData& data) {
   int error = MPG123_OK;
-  job.mh = mpg123_new(nullptr, &error);
+  job.mh = DecoderPool::shared().take(error);
   if (!job.mh) return !fail(job, data, mpg123_plain_strerror(error));
-  // Gapless: the encoder's delay and padding that the file's tag records are cut, so a sound starts at
-  // its first sample (the library's default, asked for in case a build differs).
-  mpg123_param(job.mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
-  // 16-bit samples at the file's own rate and channels; our converter does the rest.
-  mpg123_format_none(job.mh);
-  const long* rates = nullptr;
-  std::size_t count = 0;
-  mpg123_rates(&rates, &count);
-  for (std::size_t i = 0; i < count; ++i) {
-    mpg123_format(job.mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  }
   if (mpg123_open_fd(job.mh, job.fd) != MPG123_OK) return !fail(job, data, mpg123_strerror(job.mh));
   return true;
 }
 
-bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data) {
-  drainConverter(job, data);
+bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data, Scratch& scratch) {
+  if (!drainConverter(job, data, scratch)) return !fail(job, data, kNoMemory);
   if (job.convert) {
     SDL_FreeAudioStream(job.convert);
     job.convert = nullptr;
@@ -472,46 +590,47 @@ bool SdlAudioBackend::Impl::useFormat(DecodeJob& job, PcmData& data) {
   return true;
 }
 
-void SdlAudioBackend::Impl::deliver(DecodeJob& job, PcmData& data, const unsigned char* bytes,
-                                    std::size_t size) {
-  if (size == 0) return;
+bool SdlAudioBackend::Impl::deliver(DecodeJob& job, PcmData& data, Scratch& scratch,
+                                    const unsigned char* bytes, std::size_t size) {
+  if (size == 0) return true;
   if (!job.convert) {
-    data.append(reinterpret_cast<const std::int16_t*>(bytes), size / (sizeof(std::int16_t) * kChannels));
-    return;
+    return data.append(reinterpret_cast<const std::int16_t*>(bytes),
+                       size / (sizeof(std::int16_t) * kChannels));
   }
   SDL_AudioStreamPut(job.convert, bytes, static_cast<int>(size));
-  drainConverter(job, data);
+  return drainConverter(job, data, scratch);
 }
 
-void SdlAudioBackend::Impl::drainConverter(DecodeJob& job, PcmData& data) {
-  if (!job.convert) return;
-  convertBuffer.resize(kSliceFrames * kChannels);
+bool SdlAudioBackend::Impl::drainConverter(DecodeJob& job, PcmData& data, Scratch& scratch) {
+  if (!job.convert) return true;
   for (;;) {
-    int got = SDL_AudioStreamGet(job.convert, convertBuffer.data(),
-                                 static_cast<int>(convertBuffer.size() * sizeof(std::int16_t)));
-    if (got <= 0) break;
-    data.append(convertBuffer.data(), static_cast<std::size_t>(got) / (sizeof(std::int16_t) * kChannels));
+    int got = SDL_AudioStreamGet(job.convert, scratch.convert.data(),
+                                 static_cast<int>(scratch.convert.size() * sizeof(std::int16_t)));
+    if (got <= 0) return true;
+    if (!data.append(scratch.convert.data(),
+                     static_cast<std::size_t>(got) / (sizeof(std::int16_t) * kChannels)))
+      return false;
   }
 }
 
-bool SdlAudioBackend::Impl::step(DecodeJob& job) {
+bool SdlAudioBackend::Impl::step(DecodeJob& job, Scratch& scratch) {
   std::shared_ptr<PcmData> data = job.data.lock();
   if (!data) return true;
   if (!job.mh && !startDecoding(job, *data)) return true;
   const std::size_t target = data->written() + (data->written() == 0 ? kFirstSliceFrames : kSliceFrames);
   while (data->written() < target) {
     std::size_t done = 0;
-    int result = mpg123_read(job.mh, readBuffer.data(), readBuffer.size(), &done);
+    int result = mpg123_read(job.mh, scratch.read.data(), scratch.read.size(), &done);
     if (result == MPG123_NEW_FORMAT) {
-      if (!useFormat(job, *data)) return true;
+      if (!useFormat(job, *data, scratch)) return true;
       continue;
     }
-    deliver(job, *data, readBuffer.data(), done);
+    if (!deliver(job, *data, scratch, scratch.read.data(), done)) return fail(job, *data, kNoMemory);
     if (result == MPG123_OK) continue;
     if (result == MPG123_DONE) {
       if (job.convert) {
         SDL_AudioStreamFlush(job.convert);
-        drainConverter(job, *data);
+        if (!drainConverter(job, *data, scratch)) return fail(job, *data, kNoMemory);
       }
       if (data->written() == 0) return fail(job, *data, "no audio in the file");
       data->finish();
@@ -520,7 +639,7 @@ bool SdlAudioBackend::Impl::step(DecodeJob& job) {
     // What was decoded before the fault still plays.
     if (job.convert) {
       SDL_AudioStreamFlush(job.convert);
-      drainConverter(job, *data);
+      drainConverter(job, *data, scratch);
     }
     return fail(job, *data, mpg123_strerror(job.mh));
   }
@@ -534,8 +653,9 @@ SdlAudioBackend::SdlAudioBackend(TraceSink trace) : impl_(std::make_unique<Impl>
 SdlAudioBackend::~SdlAudioBackend() = default;
 
 std::shared_ptr<SoundData> SdlAudioBackend::open(const std::string& path, std::string& error) {
-  // Only the file is opened here (without waiting on a named pipe); everything that reads it happens on
-  // the decoder thread.
+  // The file is opened without waiting on a named pipe. Its first slice is decoded here, so a sound
+  // asked for now has its samples in the mixer's next block whether or not the decoder thread has run;
+  // the rest is decoded on that thread.
   OpenedFile opened = openRegularFile(path);
   if (!opened.isFile()) {
     error = opened.notAFile ? "not a file" : opened.error;
@@ -556,6 +676,11 @@ std::shared_ptr<SoundData> SdlAudioBackend::open(const std::string& path, std::s
   job->data = data;
   job->path = path;
   job->fd = fd;
+  {
+    std::lock_guard lock(impl_->openMutex);
+    // A file that is over in its first slice (or bad) needs nothing more.
+    if (impl_->step(*job, impl_->openScratch)) return data;
+  }
   {
     std::lock_guard lock(impl_->mutex);
     impl_->incoming.push_back(std::move(job));

@@ -12,7 +12,8 @@
 namespace platform {
 
 // Our own mixer on an SDL audio device (44100 Hz, stereo, float, blocks of 512 frames), fed by libmpg123
-// on one decoder thread. Every play is a voice with its own position, started at the next block; a voice
+// on one decoder thread. Every play is a voice with its own position, started at the next block: the
+// first two blocks of a file are decoded when it is opened, the rest on the decoder thread, and a voice
 // plays the samples of its sound as they are decoded, so a long narration starts at once. The device
 // opens on a thread of its own: requests made before it is open wait for it, and without a usable device
 // the backend says so once and stays silent while every request still succeeds.
