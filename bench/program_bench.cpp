@@ -10,8 +10,9 @@
 //   click      from the X button release on a pager arrow to the first non-silent sample the disk driver
 //              writes, the release at a random moment of the mixer's block (a pupil's click falls
 //              anywhere in it; a click at one moment measures only part of the block). SDL's disk
-//              driver writes through a stdio buffer of two blocks, so every other block reaches the
-//              pipe one block after it was mixed: up to a block more than a sound card would play.
+//              driver writes through a stdio buffer of two blocks, which would hold every other block
+//              back by one: the book is started with unbuffered_disk_audio preloaded, which makes that
+//              file unbuffered, so a block reaches the pipe when it is written, as a sound card takes it.
 //
 // Where to click comes from the same book run headless beside it (the positions of its items).
 // usage: program_bench [runs [start|memory|click]]   (the book and its content from the build's book folder)
@@ -535,7 +536,8 @@ void measureClick(XServer& x, int clicks) {
   const std::string fifo = kWork + "/audio.fifo";
   Listener ear(fifo);
   Program p;
-  p.start(x.name(), {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", fifo}});
+  p.start(x.name(),
+          {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", fifo}, {"LD_PRELOAD", UNBUFFERED_DISK_AUDIO}});
   if (p.waitFor("window: the first picture is on the screen") < 0) return;
   Mirror m(x);
   m.openBook();

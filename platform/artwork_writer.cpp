@@ -149,17 +149,20 @@ void emit(std::string& out, const Out& v, int depth) {
     out += close;
     return;
   }
-  std::string pad = nested ? "\n" + std::string(2 * (depth + 1), ' ') : "";
+  // A new line and the indent, appended in place: GCC 12 takes "\n" + std::string(...) for an
+  // overlapping copy in a Release build.
+  std::string pad;
+  if (nested) pad.append(1, '\n').append(2 * (depth + 1), ' ');
   out += open;
   bool first = true;
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (!first) out += nested ? "," : ", ";
     first = false;
     out += pad;
-    if (v.is_object()) out += scalar(Out(it.key())) + ": ";
+    if (v.is_object()) out.append(scalar(Out(it.key()))).append(": ");
     emit(out, it.value(), depth + 1);
   }
-  if (nested) out += "\n" + std::string(2 * depth, ' ');
+  if (nested) out.append(1, '\n').append(2 * depth, ' ');
   out += close;
 }
 

@@ -199,8 +199,8 @@ void addChoiceExercise(Library& library, SoundList& sounds, const ChoiceRow& row
       sheet.note(cq.question, at.x, at.y, colW, 26, 20);
     else
       sheet.note(cq.question, at.x, at.y + (choiceH - 24) / 2, labelW - 8, 24, 18);
-    spoken += " " + std::string(cq.question) +
-              (cq.question[std::string_view(cq.question).size() - 1] == '?' ? "" : ":");
+    spoken.append(" ").append(cq.question);
+    if (!std::string_view(cq.question).ends_with('?')) spoken += ':';
     for (int c = 0; c < row.numOfChoices; ++c)
       spoken += std::string(c == 0 ? " " : c + 1 == row.numOfChoices ? " or " : ", ") + answers[r - 1][c];
     spoken += ".";
@@ -341,7 +341,8 @@ void addTypingExercise(Library& library, SoundList& sounds, const TypingRow& row
     Placement& field = sheet.b().field("inPut" + std::to_string(k), sheet.x(550), sheet.y(py), 270, 44, 22, 1,
                                        0, true, row.maxChars);
     field.text.border.reset();
-    spoken += " " + std::string(q.fields[k].clue) + " " + spelled(gappedWord(q.fields[k], words[k])) + ".";
+    spoken.append(" ").append(q.fields[k].clue).append(" ");
+    spoken.append(spelled(gappedWord(q.fields[k], words[k]))).append(".");
   }
   sheet.buttons();
   sheet.place();
