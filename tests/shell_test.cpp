@@ -384,6 +384,26 @@ TEST_F(ShellTest, PublisherLinkOpensTheConfiguredAddressOnEveryClickAndNothingEl
   EXPECT_EQ(book().host().opened, (std::vector<std::string>{settings_.publisherAddress}));
 }
 
+TEST_F(ShellTest, PublisherLinkOpensNothingWhenThePressAndTheReleaseAreInDifferentPlaces) {
+  Clip* link = book().clip("publisher");
+  ASSERT_TRUE(link);
+  std::optional<platform::Point> on = book().pointOn(*link);
+  ASSERT_TRUE(on);
+  // The middle of the stage, away from the link in its corner.
+  const platform::Point off = book().centre(*mainScreen());
+  for (platform::Item* t = book().runtime().targetAt(off); t; t = t->parent())
+    ASSERT_NE(t, link) << "the point meant to be elsewhere is on the link";
+
+  book().pressAt(*on);
+  book().releaseAt(off);
+  EXPECT_TRUE(book().host().opened.empty()) << "pressed on the link, released elsewhere";
+  book().pressAt(off);
+  book().releaseAt(*on);
+  EXPECT_TRUE(book().host().opened.empty()) << "pressed elsewhere, released on the link";
+  book().clickAt(*on);
+  EXPECT_EQ(book().host().opened.size(), 1u) << "pressed and released on the link";
+}
+
 TEST_F(ShellTest, MissingPopLeavesTheButtonsSilentAndWorking) {
   std::filesystem::path empty = std::filesystem::path(::testing::TempDir()) / "shell_test_no_sounds";
   std::filesystem::create_directories(empty);
