@@ -300,11 +300,14 @@ Scene textScene() {
   bold.color = rgb(0xa01010);
   TextDef centred = field("Centred", 140, 24, 16, TextDef::Align::Center);
   centred.multiline = true;
+  // Coloured: a dimming that missed the text would leave black text black.
+  TextDef dimmed = field("Dimmed", 140, 24, 20);
+  dimmed.color = kBrick;
   auto lib = makeLibrary(320, 200, rgb(0xffffff),
                          {text(field("Left 16", 140, 24), 10, 10, "left"), text(centred, 10, 40),
                           text(bold, 10, 70), text(multi, 160, 10), text(boxed, 10, 110),
                           text(field("Cut off at the edge of its box", 100, 24), 160, 110, "cut"),
-                          text(field("Dimmed", 140, 24, 20), 10, 150, "dimmed")});
+                          text(dimmed, 10, 150, "dimmed")});
   return {lib,
           [](platform::Headless& h) { item(h, "dimmed").setColorAdjust(ColorAdjust::brightness(-0.3)); }};
 }
@@ -380,6 +383,19 @@ TEST(Render, DimmedPictureIsSevenTenthsOfThePlainOne) {
   // A tint makes every drawn pixel one colour; the corner outside the rounded body stays white.
   EXPECT_TRUE(near(d.at(240 + 20, 10 + 15), {0x20, 0xa0, 0x40, 255}));
   EXPECT_TRUE(near(d.at(240, 10), {255, 255, 255, 255}, 40));
+}
+
+TEST(Render, DimmedTextIsSevenTenthsOfItsColour) {
+  Drawn d(textScene(), 320, 200);
+  // The most inked pixel of the dimmed word lies inside a glyph's stroke: the text colour, dimmed.
+  Pixel inked{255, 255, 255, 255};
+  for (int y = 150; y < 174; ++y) {
+    for (int x = 10; x < 150; ++x) {
+      Pixel p = d.at(x, y);
+      if (p.r + p.g + p.b < inked.r + inked.g + inked.b) inked = p;
+    }
+  }
+  EXPECT_TRUE(near(inked, {140, 70, 35, 255}, 3));
 }
 
 TEST(Render, MissingAndCorruptPicturesDrawNothingAndAreTracedOnce) {
