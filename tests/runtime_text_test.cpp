@@ -83,6 +83,30 @@ TEST_F(TextFieldTest, TypedTextAndEditingKeysChangeTheFocusedFieldOnly) {
   EXPECT_EQ(field("f1")->text(), "");
 }
 
+TEST_F(TextFieldTest, BackspaceAndDeleteTakeTheWholeCharacterBesideTheCaret) {
+  struct Case {
+    const char* text;
+    int rights;  // Right presses from Home
+    const char* key;
+  };
+  // Two-, three- and four-byte characters between two letters; every case leaves "ab".
+  const Case cases[] = {{"aéb", 2, "Backspace"}, {"a€b", 2, "Backspace"}, {"a😀b", 2, "Backspace"},
+                        {"aéb", 1, "Delete"},    {"a€b", 1, "Delete"},    {"a😀b", 1, "Delete"}};
+  Headless& h = *headless_;
+  TextItem& f = *field("f0");
+  rt().setFocus(&f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " in " + c.text);
+    f.setText(c.text);
+    h.key("Home");
+    for (int i = 0; i < c.rights; ++i)
+      h.key("Right");
+    h.key(c.key);
+    EXPECT_EQ(f.text(), "ab");
+    EXPECT_EQ(f.caret(), 1u);
+  }
+}
+
 TEST_F(TextFieldTest, MaximumLengthCountsCharactersAtTheCaretAndBindsTypingOnly) {
   Headless& h = *headless_;
   TextItem& f = *field("f0");
