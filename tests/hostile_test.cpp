@@ -1,5 +1,6 @@
 // Content that is not what it seems: artwork that would nest or multiply without end, a symbol placed
-// on tens of thousands of frames, and a narration that is a named pipe.
+// on tens of thousands of frames, a narration that is a named pipe, and a file that grows while it is
+// read.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "hostile_artwork.h"
 #include "platform/artwork.h"
 #include "platform/backends/sdl_audio.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "tests/test_files.h"
 
@@ -181,6 +183,22 @@ TEST_F(PipeSound, TheSoundDeviceRefusesANamedPipeWithoutWaitingOnIt) {
   ASSERT_TRUE(endsSoon(open)) << "the device waits on the pipe";
   EXPECT_EQ(open.get(), nullptr);
   EXPECT_EQ(error, "not a file");
+}
+
+// The system's status of this process is a regular file that reports no size when it is opened and
+// gives its lines when it is read: a file that grew between its open and its read.
+TEST(FileBounds, AFileThatGrowsPastTheLimitAfterItWasOpenedIsRefused) {
+  const std::string grows = "/proc/self/status";
+  OpenedFile opened = openRegularFile(grows);
+  ASSERT_TRUE(opened.isFile()) << opened.error;
+  ASSERT_EQ(opened.size, 0u);
+  FileText within = readRegularFile(grows, 1 << 20);
+  ASSERT_TRUE(within.text) << within.error;
+  EXPECT_EQ(within.text->rfind("Name:", 0), 0u) << "read past the size it had when opened";
+  ASSERT_GT(within.text->size(), 64u);
+  FileText past = readRegularFile(grows, 64);
+  EXPECT_FALSE(past.text);
+  EXPECT_EQ(past.error, "larger than 64 bytes");
 }
 
 }  // namespace
