@@ -16,6 +16,23 @@ std::shared_ptr<const platform::Library> BookTest::standinLibrary() {
   return library;
 }
 
+::testing::AssertionResult BookTest::clickUntilFrame(std::string_view arrowPath, const platform::Clip& clip,
+                                                     int frame, bool tickEach) {
+  const bool forward = clip.currentFrame() < frame;
+  auto short_ = [&] { return forward ? clip.currentFrame() < frame : clip.currentFrame() > frame; };
+  for (int clicks = 0; short_(); ++clicks) {
+    if (clicks == clip.frameCount())
+      return ::testing::AssertionFailure()
+             << clicks << " clicks of " << arrowPath << " leave " << clip.name() << " on frame "
+             << clip.currentFrame() << ", not come to " << frame;
+    if (!book().click(arrowPath))
+      return ::testing::AssertionFailure() << "cannot click " << arrowPath << " with " << clip.name()
+                                           << " on frame " << clip.currentFrame();
+    if (tickEach) book().step();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 void BookTest::SetUp() {
   auto library = standinLibrary();
   ASSERT_TRUE(library);
@@ -68,14 +85,10 @@ platform::Clip* BookTest::openExercise(std::string_view symbol) {
   openPart(row->part.part == 'a' ? 0 : 1);
   platform::Clip* pager = book().clip("book/exer/loader/loader");
   if (!pager) return nullptr;
-  while (pager->currentFrame() < page->frame) {
-    int before = pager->currentFrame();
-    if (!book().click("book/exer/loader/loader/next_mc")) break;
-    book().step();
-    if (pager->currentFrame() == before) break;
-  }
-  if (pager->currentFrame() != page->frame) {
-    ADD_FAILURE() << "cannot turn " << page->pager << " to frame " << page->frame;
+  ::testing::AssertionResult turned =
+      clickUntilFrame("book/exer/loader/loader/next_mc", *pager, page->frame, true);
+  if (!turned || pager->currentFrame() != page->frame) {
+    ADD_FAILURE() << "cannot turn " << page->pager << " to frame " << page->frame << " " << turned.message();
     return nullptr;
   }
   book().step();

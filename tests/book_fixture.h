@@ -39,6 +39,12 @@ class BookTest : public ::testing::Test {
   // with a test failure.
   platform::Clip* openExercise(std::string_view symbol);
 
+  // Clicks the arrow at `arrowPath` until `clip` has come to `frame` (from before it or from after it),
+  // with one tick after each click when `tickEach`. Fails, saying where the clip stands, when a click
+  // cannot be made or when as many clicks as the clip has frames have not brought it there.
+  ::testing::AssertionResult clickUntilFrame(std::string_view arrowPath, const platform::Clip& clip,
+                                             int frame, bool tickEach = false);
+
   platform::Headless& book() { return *book_; }
   platform::RecordingAudioBackend& sound() { return book_->sound(); }
   // Paths played since the last call (or since the start).

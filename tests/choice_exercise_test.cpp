@@ -247,10 +247,7 @@ TEST_F(ChoiceExerciseTest, LeftAndShownAgainAnExerciseIsNewAndItsSoundPlaysOn) {
   EXPECT_TRUE(hearsWrongSound()) << "the sound it started plays on";
 
   Clip* holder = book().clip(pager);
-  while (holder->currentFrame() < 18) {
-    ASSERT_TRUE(book().click(pager + "/next_mc"));
-    book().step();
-  }
+  ASSERT_TRUE(clickUntilFrame(pager + "/next_mc", *holder, 18, true));
   book().step();
   auto* again = book().clip(kEx)->componentAs<ChoiceExercise>();
   ASSERT_NE(again, nullptr);

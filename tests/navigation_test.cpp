@@ -648,8 +648,7 @@ TEST_P(LessonPagerTest, SectionButtonsJumpWithoutASoundUnlessTheNewPageHoldsASub
   EXPECT_EQ(p->currentFrame(), fr1);
 
   // From the last page, the first section: frame 1 with its looks.
-  while (p->currentFrame() < last)
-    ASSERT_TRUE(book().click(pagerPath("next_mc")));
+  ASSERT_TRUE(clickUntilFrame(pagerPath("next_mc"), *p, last));
   startNarration();
   ASSERT_TRUE(book().press(pagerPath("btn0")));
   book().release();
@@ -694,8 +693,7 @@ TEST_F(NavigationTest, ExceptedPagesGiveTheClickAloneAndTheNumberingGoesOnAfterT
     SCOPED_TRACE(std::string(s.pager) + " frame " + std::to_string(s.frame));
     restart();
     openPager(s.pager);
-    while (pager()->currentFrame() < s.frame - 1)
-      ASSERT_TRUE(book().click(pagerPath("next_mc")));
+    ASSERT_TRUE(clickUntilFrame(pagerPath("next_mc"), *pager(), s.frame - 1));
     std::size_t mark = traceMark();
     ASSERT_TRUE(book().click(pagerPath("next_mc")));
     EXPECT_EQ(eventsSince(mark, {book::kButtonSound, std::string(s.events.back()).substr(5)}), s.events);
@@ -765,8 +763,7 @@ TEST_P(SubPagerTest, ArrowsTurnSubPagesWithTheirOwnClicksAndStops) {
   int holding = frameHolding(c);
   ASSERT_GT(holding, 1);
   openPager(c.pager);
-  while (pager()->currentFrame() < holding - 1)
-    ASSERT_TRUE(book().click(pagerPath("next_mc")));
+  ASSERT_TRUE(clickUntilFrame(pagerPath("next_mc"), *pager(), holding - 1));
 
   // Brought by a pager arrow: its stop of every sound comes within the turn, before the click and the
   // page title, so the title is heard.
@@ -819,8 +816,7 @@ TEST_P(SubPagerTest, ArrowsTurnSubPagesWithTheirOwnClicksAndStops) {
   EXPECT_EQ(sound().heard(), Strings{c.click});
   expectLive(at(subPath("next_mc")));
 
-  while (sub->currentFrame() > 2)
-    ASSERT_TRUE(book().click(subPath("back_mc")));
+  ASSERT_TRUE(clickUntilFrame(subPath("back_mc"), *sub, 2));
   mark = traceMark();
   ASSERT_TRUE(book().click(subPath("back_mc")));
   EXPECT_EQ(sub->currentFrame(), 1);
