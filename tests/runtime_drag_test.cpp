@@ -1,6 +1,7 @@
 // Dragging an item with the pointer, and the overlap of bounding boxes that a drop is judged by.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,10 @@ struct OverlapCase {
   double x, y;
   bool overlaps;
 };
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Overlap : public RuntimeTest, public ::testing::WithParamInterface<OverlapCase> {};
 

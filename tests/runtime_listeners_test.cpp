@@ -2,6 +2,7 @@
 // changes the tree.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct SiblingCase {
   const char* name;
   int bringingFrame;  // the root's frame that brings both clips
 };
+
+void PrintTo(const SiblingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SiblingSentOn : public RuntimeTest, public ::testing::WithParamInterface<SiblingCase> {};
 

@@ -1,6 +1,7 @@
 // Keyboard focus and typing in text fields, as a pupil types into an exercise.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,10 @@ struct FocusLoss {
   const char* name;
   std::function<void(TextFieldTest&, Headless&)> act;
 };
+
+void PrintTo(const FocusLoss& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TextFieldLosesFocus : public TextFieldTest, public ::testing::WithParamInterface<FocusLoss> {};
 
