@@ -123,8 +123,10 @@ TEST_F(ChoiceBadInputTest, MissingChoicesAndTooFewChildrenForTheMarks) {
   EXPECT_EQ(tracedPart("fewer than the mark depth"), 1u) << "one line for the exercise, not one per mark";
   for (int r = 1; r <= 6; ++r) {
     Clip* m = clip->clipByName("selector" + std::to_string(r));
-    ASSERT_NE(m, nullptr) << r;
-    EXPECT_EQ(clip->depthOf(*m), std::size_t(4 + r)) << "each mark on top of those before it";
+    EXPECT_NE(m, nullptr) << r;
+    if (m) {
+      EXPECT_EQ(clip->depthOf(*m), std::size_t(4 + r)) << "each mark on top of those before it";
+    }
   }
 }
 

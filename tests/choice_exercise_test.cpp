@@ -10,6 +10,7 @@
 #include "exercises/choice/choice_exercise.h"
 #include "shell/unit_part.h"
 #include "tests/choice_fixture.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ class ChoiceExerciseTest : public ExerciseBookTest {
 
 TEST_F(ChoiceExerciseTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
   ASSERT_EQ(book::choiceTable().size(), 14u);
-  for (const ChoiceRow& row : book::choiceTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::choiceTable(), &ChoiceRow::symbol, [&](const ChoiceRow& row) {
     SetUp();
     ChoiceExercise* ex = open(row);
     ASSERT_NE(ex, nullptr);
@@ -133,12 +133,11 @@ TEST_F(ChoiceExerciseTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
     EXPECT_TRUE(book().find(kEx + "/" + ch(rows, 1))->takesPointer());
     ASSERT_TRUE(pick(rows, 1));
     EXPECT_TRUE(ex->checkBtn()->handCursor());
-  }
+  });
 }
 
 TEST_F(ChoiceExerciseTest, MarksLieAtTheirDepth) {
-  for (const ChoiceRow& row : book::choiceTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::choiceTable(), &ChoiceRow::symbol, [&](const ChoiceRow& row) {
     SetUp();
     ChoiceExercise* ex = open(row);
     ASSERT_NE(ex, nullptr);
@@ -163,15 +162,14 @@ TEST_F(ChoiceExerciseTest, MarksLieAtTheirDepth) {
     EXPECT_EQ(clip.depthOf(*mark(1)), row.markDepth == book::kMarksOnTop
                                           ? clip.childCount() - rows
                                           : std::size_t(row.markDepth + rows - 1));
-  }
+  });
 }
 
 TEST_F(ChoiceExerciseTest, TheSpokenQuestionStopsAtCheckAndAgainOnly) {
   int spoken = 0;
-  for (const ChoiceRow& row : book::choiceTable()) {
-    if (!row.basics.question) continue;
+  forEachRow(book::choiceTable(), &ChoiceRow::symbol, [&](const ChoiceRow& row) {
+    if (!row.basics.question) return;
     ++spoken;
-    SCOPED_TRACE(row.symbol);
     SetUp();
     ChoiceExercise* ex = open(row);
     ASSERT_NE(ex, nullptr);
@@ -207,7 +205,7 @@ TEST_F(ChoiceExerciseTest, TheSpokenQuestionStopsAtCheckAndAgainOnly) {
     EXPECT_EQ(sound().heard(), std::vector<std::string>{q});
     EXPECT_FALSE(ex->checkBtn()->handCursor()) << "read0 arms nothing after a right check";
     EXPECT_FALSE(book().find(kEx + "/" + ch(1, 1))->takesPointer()) << "the choices stay locked";
-  }
+  });
   EXPECT_EQ(spoken, 6);
 }
 
@@ -266,12 +264,12 @@ TEST(ChoicePlaceTest, NamesGiveTheirRowAndChoice) {
   };
   const Case cases[] = {{"ch11", 1, 1},   {"ch92", 9, 2},   {"ch33", 3, 3},
                         {"ch101", 10, 1}, {"ch111", 11, 1}, {"ch182", 18, 2}};
-  for (const Case& c : cases) {
+  forEachRow(cases, &Case::name, [&](const Case& c) {
     auto place = book::choicePlace(c.name);
     ASSERT_TRUE(place) << c.name;
     EXPECT_EQ(place->row, c.row) << c.name;
     EXPECT_EQ(place->choice, c.choice) << c.name;
-  }
+  });
   for (const char* bad : {"ch1", "ch1x", "xx11", "ch1234", "selector1", ""})
     EXPECT_FALSE(book::choicePlace(bad)) << bad;
 }

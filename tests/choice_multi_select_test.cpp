@@ -9,6 +9,7 @@
 #include "exercises/choice/multi_select_exercise.h"
 #include "shell/unit_part.h"
 #include "tests/choice_fixture.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 
 TEST_F(MultiSelectTest, EveryInstanceAcceptsExactlyItsRightItems) {
   ASSERT_EQ(book::multiSelectTable().size(), 10u);
-  for (const MultiSelectRow& row : book::multiSelectTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::multiSelectTable(), &MultiSelectRow::symbol, [&](const MultiSelectRow& row) {
     SetUp();
     MultiSelectExercise* ex = open(row);
     ASSERT_NE(ex, nullptr);
@@ -115,7 +115,7 @@ TEST_F(MultiSelectTest, EveryInstanceAcceptsExactlyItsRightItems) {
     // Unmarking after a wrong check takes the item out of the answer.
     ASSERT_TRUE(toggle(right[1]));
     EXPECT_EQ(ex->yourAns(), std::vector<std::string>{right[0]});
-  }
+  });
 }
 
 TEST_F(MultiSelectTest, TogglingTwiceLeavesCheckArmedAndAnEmptyAnswerIsWrong) {

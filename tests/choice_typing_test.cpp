@@ -9,6 +9,7 @@
 #include "exercises/choice/typing_exercise.h"
 #include "shell/unit_part.h"
 #include "tests/choice_fixture.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ class TypingTest : public ExerciseBookTest {
 
 TEST_F(TypingTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
   ASSERT_EQ(book::typingTable().size(), 6u);
-  for (const TypingRow& row : book::typingTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::typingTable(), &TypingRow::symbol, [&](const TypingRow& row) {
     SetUp();
     TypingExercise* ex = open(row);
     ASSERT_NE(ex, nullptr);
@@ -190,13 +190,12 @@ TEST_F(TypingTest, EveryInstanceAnswersRightAndWrongAndStartsAgain) {
     ASSERT_TRUE(book().click(kEx + "/checkBtn"));
     EXPECT_EQ(lastCheck(), wrongLine + "2") << "after Again the first wrong check sounds again";
     EXPECT_EQ(newlyPlayed(), std::vector<std::string>{book::kFalseSound});
-  }
+  });
 }
 
 TEST_F(TypingTest, FromTheStartAnEmptyCheckIsWrongAtOnce) {
-  for (const TypingRow& row : book::typingTable()) {
-    if (row.checkAtStart != CheckAtStart::FromTheStart) continue;
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::typingTable(), &TypingRow::symbol, [&](const TypingRow& row) {
+    if (row.checkAtStart != CheckAtStart::FromTheStart) return;
     SetUp();
     TypingExercise* ex = open(row);
     ASSERT_NE(ex, nullptr);
@@ -205,7 +204,7 @@ TEST_F(TypingTest, FromTheStartAnEmptyCheckIsWrongAtOnce) {
     EXPECT_EQ(newlyPlayed(), std::vector<std::string>{book::kFalseSound});
     EXPECT_EQ(ex->counter(), 2);
     EXPECT_TRUE(ex->againBtn()->childrenTakePointer());
-  }
+  });
 }
 
 TEST_F(TypingTest, AfterFocusCheckWaitsForAFieldToGainTheFocus) {
@@ -240,8 +239,7 @@ TEST_F(TypingTest, AfterFocusCheckWaitsForAFieldToGainTheFocus) {
 }
 
 TEST_F(TypingTest, AFieldTakesNoCharacterPastItsMaximumLength) {
-  for (const char* symbol : {"InputExecopy15_242", "InputExecopy29_231"}) {
-    SCOPED_TRACE(symbol);
+  forEachRow({"InputExecopy15_242", "InputExecopy29_231"}, [&](const char* symbol) {
     SetUp();
     const TypingRow& row = *book::findTypingRow(symbol);
     TypingExercise* ex = open(row);
@@ -250,13 +248,12 @@ TEST_F(TypingTest, AFieldTakesNoCharacterPastItsMaximumLength) {
     EXPECT_EQ(ex->field(1)->text(), std::string("abcdefghijklmnopqrstuvwxyz").substr(0, row.maxChars));
     book().type("more");
     EXPECT_EQ(int(ex->field(1)->text().size()), row.maxChars);
-  }
+  });
 }
 
 TEST_F(TypingTest, TheQuestionPlaysOnThroughCheckPanelsAndAgain) {
-  for (const TypingRow& row : book::typingTable()) {
-    if (!row.basics.question) continue;
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::typingTable(), &TypingRow::symbol, [&](const TypingRow& row) {
+    if (!row.basics.question) return;
     SetUp();
     TypingExercise* ex = open(row);
     ASSERT_NE(ex, nullptr);
@@ -269,7 +266,7 @@ TEST_F(TypingTest, TheQuestionPlaysOnThroughCheckPanelsAndAgain) {
     ASSERT_TRUE(book().click(kEx + "/againBtn"));
     EXPECT_EQ(sound().heard(), (std::vector<std::string>{q, book::kFalseSound}));
     EXPECT_TRUE(book().clip(kEx + "/read0")->handCursor());
-  }
+  });
 }
 
 }  // namespace
