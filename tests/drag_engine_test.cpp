@@ -12,6 +12,7 @@
 #include "standin/builder.h"
 #include "tests/drag_layouts.h"
 #include "tests/drag_steps.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -141,11 +142,14 @@ std::string optionText(bool exclusive, PlacedFrame placed) {
   return std::string(exclusive ? "exclusive" : "shared") + ", " + frames[static_cast<int>(placed)];
 }
 
+constexpr PlacedFrame kPlacedFrames[] = {PlacedFrame::Off, PlacedFrame::AtPickUp, PlacedFrame::AtMiss};
+
 TEST(DragEngine, ReleaseSearchOfEveryLayoutThroughThePointer) {
   for (const Layout& layout : drag_test::layouts()) {
+    SCOPED_TRACE(layout.name);
     for (bool exclusive : {true, false}) {
-      for (PlacedFrame placed : {PlacedFrame::Off, PlacedFrame::AtPickUp, PlacedFrame::AtMiss}) {
-        SCOPED_TRACE(layout.name + ", " + optionText(exclusive, placed));
+      auto options = [&](PlacedFrame p) { return optionText(exclusive, p); };
+      forEachRow(kPlacedFrames, options, [&](PlacedFrame placed) {
         DragFixture f(layout, exclusive, placed);
         f.placeBlockers();
         const drag_test::Outcome& want = drag_test::expected(layout, exclusive, placed);
@@ -167,7 +171,7 @@ TEST(DragEngine, ReleaseSearchOfEveryLayoutThroughThePointer) {
           EXPECT_EQ(f.freeFlags(), want.freeAfter);
         }
         EXPECT_EQ(f.engine().breach(), "");
-      }
+      });
     }
   }
 }
@@ -175,8 +179,7 @@ TEST(DragEngine, ReleaseSearchOfEveryLayoutThroughThePointer) {
 // The target table searches its own cells, column by column; with one column per item and each row
 // naming one entry of the layout, it must come to what the engine comes to under exclusive targets.
 TEST(DragTargetTable, ReleaseSearchOfEveryLayoutThroughThePointer) {
-  for (const Layout& layout : drag_test::layouts()) {
-    SCOPED_TRACE(layout.name);
+  forEachRow(drag_test::layouts(), &Layout::name, [&](const Layout& layout) {
     DragFixture f(layout, true, PlacedFrame::Off, 0, true);
     f.placeBlockers();
     const drag_test::Outcome& want = drag_test::expected(layout, true, PlacedFrame::Off);
@@ -198,7 +201,7 @@ TEST(DragTargetTable, ReleaseSearchOfEveryLayoutThroughThePointer) {
     if (want.landsOn) freeAfter[*want.landsOn] = true;
     EXPECT_EQ(f.freeFlags(), freeAfter);
     EXPECT_EQ(f.component().breach(), "");
-  }
+  });
 }
 
 const Layout& apart() {
@@ -206,8 +209,8 @@ const Layout& apart() {
 }
 
 TEST(DragEngine, APressFreesTheTargetAndAReleaseInPlaceTakesItAgain) {
-  for (PlacedFrame placed : {PlacedFrame::Off, PlacedFrame::AtPickUp, PlacedFrame::AtMiss}) {
-    SCOPED_TRACE(optionText(true, placed));
+  auto options = [](PlacedFrame p) { return optionText(true, p); };
+  forEachRow(kPlacedFrames, options, [&](PlacedFrame placed) {
     DragFixture f(apart(), true, placed);
     ASSERT_TRUE(drag_test::dragOnto(f.book(), f.item(0), f.target(0)));
     ASSERT_EQ(f.lyingOn(0), 0u);
@@ -234,7 +237,7 @@ TEST(DragEngine, APressFreesTheTargetAndAReleaseInPlaceTakesItAgain) {
     EXPECT_EQ(f.item(0).currentFrame(), 1);
     EXPECT_EQ(f.freeFlags(), (std::vector<bool>{true, true}));
     EXPECT_EQ(f.engine().breach(), "");
-  }
+  });
 }
 
 TEST(DragEngine, TheChainSnapFreesTheTargetsPassedOnTheWay) {
@@ -331,8 +334,8 @@ struct Faulty {
 };
 
 TEST(DragBadInput, MissingChildrenAreTracedOnceAndTheRestWorks) {
-  for (DragMode mode : {DragMode::singleTarget, DragMode::alternativeTargets, DragMode::targetTable}) {
-    SCOPED_TRACE(book::modeName(mode));
+  const DragMode modes[] = {DragMode::singleTarget, DragMode::alternativeTargets, DragMode::targetTable};
+  forEachRow(modes, book::modeName, [&](DragMode mode) {
     book::DragRow row;
     row.mode = mode;
     row.basics.countsTries = mode != DragMode::targetTable;
@@ -356,14 +359,13 @@ TEST(DragBadInput, MissingChildrenAreTracedOnceAndTheRestWorks) {
     }
     EXPECT_EQ(f.traces("no child clip \"drag1\""), 1) << "traced once, however often it is met";
     EXPECT_EQ(f.traces("check: "), 2) << "one line per check";
-  }
+  });
 }
 
 // An item taken out of its exercise outlives it: its press handler, the engine's or the table's, goes
 // with the exercise that holds them.
 TEST(DragLifetime, AnItemsPressHandlerEndsWithItsExercise) {
-  for (DragMode mode : {DragMode::singleTarget, DragMode::targetTable}) {
-    SCOPED_TRACE(book::modeName(mode));
+  forEachRow({DragMode::singleTarget, DragMode::targetTable}, book::modeName, [&](DragMode mode) {
     book::DragRow row;
     row.mode = mode;
     row.DragArr = {0, 3};
@@ -379,7 +381,7 @@ TEST(DragLifetime, AnItemsPressHandlerEndsWithItsExercise) {
     EXPECT_EQ(f.book().clip("drag0")->handlerCount(PointerEvent::Press), 0u);
     f.book().press("drag0");
     f.book().release();
-  }
+  });
 }
 
 TEST(DragBadInput, ListsOfDifferentLengthsAreReadWithinTheirEnds) {

@@ -13,6 +13,7 @@
 #include "exercises/drag/drag_table.h"
 #include "tests/book_fixture.h"
 #include "tests/drag_steps.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -101,8 +102,7 @@ std::string mode(const DragRow& row) {
 }
 
 TEST_F(DragExerciseTest, EveryInstanceSolvedRight) {
-  for (const DragRow& row : book::dragTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::dragTable(), &DragRow::symbol, [&](const DragRow& row) {
     SetUp();
     ASSERT_TRUE(open(row));
     const std::size_t judged = book::judgedCount(row);
@@ -155,7 +155,7 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedRight) {
       EXPECT_EQ(exercise_->counter(), 1);
       EXPECT_FALSE(check().handCursor()) << "after a right check Again leaves Check without its cursor";
     }
-  }
+  });
 }
 
 // The first target, in number order, that the item at `position` does not accept.
@@ -169,8 +169,7 @@ int wrongTarget(const DragRow& row, const std::set<int>& accepted) {
 }
 
 TEST_F(DragExerciseTest, EveryInstanceSolvedWrongThenStartedAgain) {
-  for (const DragRow& row : book::dragTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::dragTable(), &DragRow::symbol, [&](const DragRow& row) {
     SetUp();
     ASSERT_TRUE(open(row));
     // The first item on a target it does not accept, the second on the first item's own target.
@@ -225,13 +224,12 @@ TEST_F(DragExerciseTest, EveryInstanceSolvedWrongThenStartedAgain) {
       book().click(path("checkBtn"));
       EXPECT_EQ(exercise_->feedBack(), nullptr);
     }
-  }
+  });
 }
 
 TEST_F(DragExerciseTest, CheckAndAgainWaitForTheFirstPress) {
-  for (const DragRow& row : book::dragTable()) {
-    if (row.mode == DragMode::targetTable) continue;
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::dragTable(), &DragRow::symbol, [&](const DragRow& row) {
+    if (row.mode == DragMode::targetTable) return;
     SetUp();
     ASSERT_TRUE(open(row));
     EXPECT_FALSE(checkArmed());
@@ -247,7 +245,7 @@ TEST_F(DragExerciseTest, CheckAndAgainWaitForTheFirstPress) {
     EXPECT_TRUE(atHome(0));
     EXPECT_TRUE(checkArmed());
     EXPECT_TRUE(again().hasHandlers(PointerEvent::Click));
-  }
+  });
 }
 
 TEST_F(DragExerciseTest, AReleaseOverCheckIsNoClick) {
@@ -260,8 +258,7 @@ TEST_F(DragExerciseTest, AReleaseOverCheckIsNoClick) {
 }
 
 TEST_F(DragExerciseTest, TheSecondWrongCheckCountsTriesWhereTheKindDoes) {
-  for (const char* symbol : {"InputExecopy16_227", "InputExecopy2_267", "InputExecopy2_471"}) {
-    SCOPED_TRACE(symbol);
+  forEachRow({"InputExecopy16_227", "InputExecopy2_267", "InputExecopy2_471"}, [&](const char* symbol) {
     SetUp();
     ASSERT_TRUE(open(*book::findDragRow(symbol)));
     place(row_->DragArr[0], row_->acceptedRows[0][0]);
@@ -278,7 +275,7 @@ TEST_F(DragExerciseTest, TheSecondWrongCheckCountsTriesWhereTheKindDoes) {
       EXPECT_EQ(frame, 2);
       EXPECT_EQ(std::count(played.begin(), played.end(), kFalse), 1);
     }
-  }
+  });
 }
 
 // The single-target check frees the target a wrong item lay on: here drag1 lies on drop2, whose own
@@ -343,8 +340,7 @@ TEST_F(DragExerciseTest, ItemsShareTargetsWhereTargetsAreNotExclusive) {
 }
 
 TEST_F(DragExerciseTest, UnjudgedItemsGoHomeAtAWrongCheckOnlyWhereTheRowSays) {
-  for (const char* symbol : {"InputExecopy20_526", "InputExecopy6_538"}) {
-    SCOPED_TRACE(symbol);
+  forEachRow({"InputExecopy20_526", "InputExecopy6_538"}, [&](const char* symbol) {
     SetUp();
     ASSERT_TRUE(open(*book::findDragRow(symbol)));
     const std::size_t unjudged = book::judgedCount(*row_);
@@ -353,13 +349,12 @@ TEST_F(DragExerciseTest, UnjudgedItemsGoHomeAtAWrongCheckOnlyWhereTheRowSays) {
     ASSERT_TRUE(lies(n, n));
     clickCheck();
     EXPECT_EQ(atHome(unjudged), row_->unjudgedHomeAtWrong);
-  }
+  });
 }
 
 TEST_F(DragExerciseTest, TheQuestionButtonSpeaksAndArmsNothing) {
-  for (const DragRow& row : book::dragTable()) {
-    if (row.basics.question == 0) continue;
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::dragTable(), &DragRow::symbol, [&](const DragRow& row) {
+    if (row.basics.question == 0) return;
     SetUp();
     ASSERT_TRUE(open(row));
     const std::string file = book::questionFile(row.basics.unitPart, row.basics.question);
@@ -400,7 +395,7 @@ TEST_F(DragExerciseTest, TheQuestionButtonSpeaksAndArmsNothing) {
       EXPECT_EQ(newlyPlayed(), std::vector<std::string>{file})
           << (again ? "after Again" : "after a right check");
     }
-  }
+  });
 }
 
 // Each item of the target table, laid alone on each of the twelve targets and checked: right exactly on
@@ -413,7 +408,7 @@ TEST_F(DragExerciseTest, TheTargetTableInFull) {
       bool sameGroup = (c <= 6) == (t <= 6);
       bool right = sameGroup && !(c == 8 && t == 7);
       place(c, t);
-      ASSERT_TRUE(lies(c, t)) << "a release lands on any free target";
+      EXPECT_TRUE(lies(c, t)) << "a release lands on any free target";
       clickCheck();
       EXPECT_EQ(!item(c).takesPointer(), right) << "a right item is locked";
       EXPECT_EQ(lies(c, t), right) << "a wrong one goes home";
@@ -471,8 +466,7 @@ TEST_F(DragExerciseTest, TheTargetTableLocksTheRightItemsAtAFailedCheck) {
 
 TEST_F(DragExerciseTest, TheArtworkLetsEveryExerciseBeSolved) {
   // No card waits on a box, no box reaches into another, and a card placed on its box stays inside it.
-  for (const DragRow& row : book::dragTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::dragTable(), &DragRow::symbol, [&](const DragRow& row) {
     SetUp();
     ASSERT_TRUE(open(row));
     std::vector<int> targets = row.DropArr;
@@ -493,7 +487,7 @@ TEST_F(DragExerciseTest, TheArtworkLetsEveryExerciseBeSolved) {
               std::find_if(book().traces().begin(), book().traces().end(), [&](const std::string& s) {
                 return s.find(row.symbol) != std::string::npos && s.find("no child") != std::string::npos;
               }));
-  }
+  });
 }
 
 }  // namespace

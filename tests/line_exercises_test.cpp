@@ -13,6 +13,7 @@
 #include "platform/backends/renderer.h"
 #include "standin/builder.h"
 #include "tests/book_fixture.h"
+#include "tests/each_row.h"
 #include "tests/line_fixture.h"
 
 namespace {
@@ -148,12 +149,12 @@ TEST_F(LineTest, TheLastFiveItemsOfTheTenDrawTheirLinesUnseen) {
   };
   const Point seen = halfway(4), unseen = halfway(5);
   const unsigned background = pixel(picture(1280, 800).get(), unseen);
-  for (std::size_t i : {4u, 5u}) {
+  forEachRow({4u, 5u}, [&](std::size_t i) {
     place(i, static_cast<int>(i));
     book().step();
     ASSERT_EQ(exercise().line(i)->lines().segments().size(), 1u);
     EXPECT_EQ(exercise().line(i)->lines().segments().front().style.color.a, i < 5 ? 1 : 0) << "item " << i;
-  }
+  });
   // The line of drag5 runs level from its home to drop5, through this point, and is not seen there.
   platform::SurfacePtr shot = picture(1280, 800);
   EXPECT_EQ(pixel(shot.get(), unseen), background);
@@ -391,8 +392,11 @@ TEST_P(LineRowTest, StartsWithItsStartSoundNoLineAndOnlyTheButtonsItArms) {
   EXPECT_EQ(exercise().counter(), 1);
   EXPECT_FALSE(exercise().drawing());
   for (std::size_t i = 0; i < static_cast<std::size_t>(row().items); ++i) {
-    ASSERT_NE(exercise().line(i), nullptr);
-    EXPECT_TRUE(exercise().line(i)->lines().segments().empty());
+    const platform::DrawingItem* line = exercise().line(i);
+    EXPECT_NE(line, nullptr) << i;
+    if (line) {
+      EXPECT_TRUE(line->lines().segments().empty()) << i;
+    }
   }
   bool checkFromStart = row().checkArmed == book::Armed::FromStart;
   EXPECT_EQ(clip().clipByName("checkBtn")->hasHandlers(platform::PointerEvent::Click), checkFromStart);
