@@ -388,7 +388,7 @@ TEST_F(SdlAudio, BadFilesPlayNothingAndTheNextFilePlays) {
     Channel bad = audio->stream(c.file);
     EXPECT_TRUE(waitUntil([&] { return frontTrace.contains(c.trace) || backendTrace.contains(c.trace); }));
     Channel good = audio->stream("tone_0_5s.mp3");
-    ASSERT_TRUE(waitUntil([&] { return meter.sounded(good); }));
+    EXPECT_TRUE(waitUntil([&] { return meter.sounded(good); }));
     EXPECT_FALSE(meter.sounded(bad));
     audio->stopAll();
     ASSERT_TRUE(becomesQuiet());

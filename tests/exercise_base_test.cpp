@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "shell/unit_part.h"
 #include "standin/builder.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -170,8 +171,7 @@ TEST_F(ExerciseBaseTest, WrongPanelFrameRules) {
       {"ProbePlayOn", {2, 2, 2}, {true, true, true}, {2, 3, 4}},
       {"ProbeHeld", {2, 2, 2}, {true, true, true}, {1, 1, 1}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.symbol);
+  forEachRow(cases, &Case::symbol, [&](const Case& c) {
     ProbeExercise& ex = probe(c.symbol);
     ASSERT_EQ(ex.startUps, 1);
     newlyPlayed();
@@ -200,7 +200,7 @@ TEST_F(ExerciseBaseTest, WrongPanelFrameRules) {
     ASSERT_TRUE(book().click(std::string(c.symbol) + "/checkBtn"));
     EXPECT_EQ(ex.feedBack()->currentFrame(), 2) << "after Again the first wrong check sounds again";
     EXPECT_EQ(newlyPlayed(), std::vector<std::string>{book::kFalseSound});
-  }
+  });
 }
 
 TEST_F(ExerciseBaseTest, RightPanelSoundsOneFrameLaterAndClosingChangesNothingElse) {

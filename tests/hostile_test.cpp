@@ -21,6 +21,7 @@
 #include "platform/backends/sdl_audio.h"
 #include "platform/files.h"
 #include "platform/headless.h"
+#include "tests/each_row.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -47,16 +48,15 @@ TEST(ArtworkBounds, ClipsThatNestOrMultiplyPastTheBoundsAreRefusedNamingTheSymbo
        "artwork: symbol \"W1\": makes 111110 items on one frame of one clip; this book makes at most 100000"},
       {"twelve wide, eight deep", hostile::wideArtwork(12, 8), "artwork: symbol \"W4\": makes 271452 items"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  forEachRow(cases, &Case::what, [&](const Case& c) {
     LoadResult loaded = parseLibrary(c.artwork, ".");
     if (!c.message) {
       ASSERT_TRUE(loaded) << loaded.error;
-      continue;
+      return;
     }
     EXPECT_FALSE(loaded);
     EXPECT_EQ(loaded.error.rfind(c.message, 0), 0u) << loaded.error;
-  }
+  });
 }
 
 TEST(ArtworkBounds, ItemsOnDifferentFramesAreNotAddedUp) {

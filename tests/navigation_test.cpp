@@ -19,6 +19,7 @@
 #include "shell/unit_part.h"
 #include "shell/unit_viewer.h"
 #include "tests/book_fixture.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -348,26 +349,22 @@ class ControlsTest : public NavigationTest {
 
 TEST_F(ControlsTest, MenusActOnThePressArrowsOnTheClick) {
   const std::set<std::string> onPress = {"unit button", "home button", "part button", "section button"};
-  for (const Control& c : controls()) {
-    SCOPED_TRACE(c.name);
+  forEachRow(controls(), &Control::name, [&](const Control& c) {
     restart();
-    c.setUp(*this);
-    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(c.setUp(*this));
     ASSERT_FALSE(c.done(*this));
     ASSERT_TRUE(book().press(c.path));
     EXPECT_EQ(c.done(*this), onPress.count(c.name) == 1) << "on the press alone";
     book().release();
     EXPECT_TRUE(c.done(*this)) << "after the release";
-  }
+  });
 }
 
 TEST_F(ControlsTest, OnlyTheUnitButtonsAndTheHomeButtonStopEverySoundOnHover) {
   const std::set<std::string> stopping = {"unit button", "home button"};
-  for (const Control& c : controls()) {
-    SCOPED_TRACE(c.name);
+  forEachRow(controls(), &Control::name, [&](const Control& c) {
     restart();
-    c.setUp(*this);
-    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(c.setUp(*this));
     startNarration();
     std::size_t mark = traceMark();
     ASSERT_TRUE(book().moveTo(c.path));
@@ -386,7 +383,7 @@ TEST_F(ControlsTest, OnlyTheUnitButtonsAndTheHomeButtonStopEverySoundOnHover) {
       book().leave();
       EXPECT_EQ(item->currentFrame(), 1) << "the resting look again";
     }
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------------------- part menus
@@ -689,15 +686,16 @@ TEST_F(NavigationTest, ExceptedPagesGiveTheClickAloneAndTheNumberingGoesOnAfterT
        {"stop all", "page: Unit4_A frame 4", click, "stop all", "play AllUn/un4/sounds/menu_a3.mp3"}},
       {"Unit1_B", 10, {"stop all", "page: Unit1_B frame 10", click}},
   };
-  for (const Spot& s : spots) {
-    SCOPED_TRACE(std::string(s.pager) + " frame " + std::to_string(s.frame));
-    restart();
-    openPager(s.pager);
-    ASSERT_TRUE(clickUntilFrame(pagerPath("next_mc"), *pager(), s.frame - 1));
-    std::size_t mark = traceMark();
-    ASSERT_TRUE(book().click(pagerPath("next_mc")));
-    EXPECT_EQ(eventsSince(mark, {book::kButtonSound, std::string(s.events.back()).substr(5)}), s.events);
-  }
+  forEachRow(
+      spots, [&](const Spot& s) { return std::string(s.pager) + " frame " + std::to_string(s.frame); },
+      [&](const Spot& s) {
+        restart();
+        openPager(s.pager);
+        ASSERT_TRUE(clickUntilFrame(pagerPath("next_mc"), *pager(), s.frame - 1));
+        std::size_t mark = traceMark();
+        ASSERT_TRUE(book().click(pagerPath("next_mc")));
+        EXPECT_EQ(eventsSince(mark, {book::kButtonSound, std::string(s.events.back()).substr(5)}), s.events);
+      });
 }
 
 TEST_F(NavigationTest, ManyReturnsToTheFirstPageLeaveOneHandlerPerEvent) {

@@ -20,6 +20,7 @@
 #include "shell/narration.h"
 #include "standin/builder.h"
 #include "tests/book_fixture.h"
+#include "tests/each_row.h"
 
 using book::KeyForm;
 using book::PageRow;
@@ -237,8 +238,7 @@ TEST_F(PageLibTest, AClickLeadsFromAnyStateToTheStateOfTheClickedControl) {
       {"read2", "read 112 par 11 box --", "AllUn/un1/sounds/read252.mp3"},
       {"read2", "read 112 par 11 box --", "AllUn/un1/sounds/read252.mp3"},
   };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.control);
+  forEachRow(steps, &Step::control, [&](const Step& s) {
     std::size_t before = h.sound().log().size();
     ASSERT_TRUE(click(s.control));
     EXPECT_EQ(looks(), s.looks);
@@ -252,7 +252,7 @@ TEST_F(PageLibTest, AClickLeadsFromAnyStateToTheStateOfTheClickedControl) {
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(component->currentClicked(), page()->clipByName(s.control));
     EXPECT_EQ(component->mySound().path(), s.file);
-  }
+  });
 }
 
 TEST_F(PageLibTest, ASecondClickStopsItsOwnChannelAndStartsTheFileAgain) {
@@ -312,14 +312,14 @@ TEST_F(PageLibTest, EachKeyFormNamesTheFileFromTheFramesShownAtTheClick) {
       {"Unit3_A01_14", 9, 2, "read14", "AllUn/un3/sounds/read214.mp3"},
       {"Symbol54copy13_457", 2, 1, "read4", "AllUn/un3/sounds/read214.mp3"},
   };
-  for (const NameCase& c : cases) {
-    SCOPED_TRACE(std::string(c.pageClass) + " " + c.control);
+  auto named = [](const NameCase& c) { return std::string(c.pageClass) + " " + c.control; };
+  forEachRow(cases, named, [&](const NameCase& c) {
     Headless& h = boot(c.pageClass);
     setFrames(c.outer, c.holder);
     ASSERT_TRUE(click(c.control));
     EXPECT_EQ(lastPlayed(), c.file);
     EXPECT_EQ(h.sound().played().size(), 1u);
-  }
+  });
 }
 
 TEST_F(PageLibTest, APageOnSeveralFramesNamesItsFilesAfterTheFrameShownNow) {
@@ -357,15 +357,14 @@ TEST_F(PageLibTest, PagesWithoutReadButtonsOrParagraphsLookOnlyForWhatTheyHave) 
     EXPECT_EQ(lastPlayed(), "AllUn/un2/sounds/par30.mp3");
     EXPECT_FALSE(h.traced("read")) << "no read button is looked for";
   }
-  for (const char* readOnly : {"Symbol54copy18_207", "Unit1_A01_9"}) {
-    SCOPED_TRACE(readOnly);
+  forEachRow({"Symbol54copy18_207", "Unit1_A01_9"}, [&](const char* readOnly) {
     Headless& h = boot(readOnly);
     setFrames(2, 11);
     ASSERT_TRUE(click("read0"));
     EXPECT_EQ(page()->clipByName("read0")->currentFrame(), 2);
     EXPECT_FALSE(h.traced("par")) << "no paragraph is looked for";
     EXPECT_FALSE(h.traced("box"));
-  }
+  });
 }
 
 TEST_F(PageLibTest, MissingChildrenAreTracedAndTheOtherControlsWork) {
@@ -617,12 +616,12 @@ TEST(AutoRewindTableTest, HoldsTheThreeTimes) {
     const char* symbol;
     double backAfterMs;
   };
-  for (const Expect& e :
-       {Expect{"Unit3_B03_16", 8000}, Expect{"Symbol3_17", 2000}, Expect{"Symbol25_69", 10000}}) {
+  const Expect expected[] = {{"Unit3_B03_16", 8000}, {"Symbol3_17", 2000}, {"Symbol25_69", 10000}};
+  forEachRow(expected, &Expect::symbol, [&](const Expect& e) {
     const book::AutoRewindRow* row = book::findAutoRewind(e.symbol);
-    ASSERT_NE(row, nullptr) << e.symbol;
-    EXPECT_DOUBLE_EQ(row->periodMs * row->tickLimit, e.backAfterMs) << e.symbol;
-  }
+    ASSERT_NE(row, nullptr);
+    EXPECT_DOUBLE_EQ(row->periodMs * row->tickLimit, e.backAfterMs);
+  });
   EXPECT_DOUBLE_EQ(book::findAutoRewind("Symbol25_69")->periodMs, 5000);
   EXPECT_EQ(book::autoRewindTable().size(), 3u);
 }

@@ -13,6 +13,7 @@
 #include "shell/unit_part.h"
 #include "standin/builder.h"
 #include "tests/book_fixture.h"
+#include "tests/each_row.h"
 
 using platform::Clip;
 using platform::Weak;
@@ -53,8 +54,7 @@ class PanelsTest : public BookTest {
 };
 
 TEST_F(PanelsTest, RightPanelsSoundOnFrame2OneTickAfterTheyAreMade) {
-  for (const book::UnitPart& up : book::kUnitParts) {
-    SCOPED_TRACE(up.rightPanel());
+  forEachRow(book::kUnitParts, &book::UnitPart::rightPanel, [&](const book::UnitPart& up) {
     newlyPlayed();
     Closer closer;
     closer.panel = show(up.rightPanel());
@@ -82,12 +82,11 @@ TEST_F(PanelsTest, RightPanelsSoundOnFrame2OneTickAfterTheyAreMade) {
     EXPECT_EQ(book().find("panel"), nullptr);
     EXPECT_EQ(count(sound().heard(), book::kTrueSound), 1) << "its sound plays on after it is closed";
     sound().stopAll();
-  }
+  });
 }
 
 TEST_F(PanelsTest, WrongPanelsRestOnFrame1AndSoundOnlyOnFrame2) {
-  for (const book::UnitPart& up : book::kUnitParts) {
-    SCOPED_TRACE(up.wrongPanel());
+  forEachRow(book::kUnitParts, &book::UnitPart::wrongPanel, [&](const book::UnitPart& up) {
     newlyPlayed();
     Closer closer;
     closer.panel = show(up.wrongPanel());
@@ -121,7 +120,7 @@ TEST_F(PanelsTest, WrongPanelsRestOnFrame1AndSoundOnlyOnFrame2) {
     EXPECT_FALSE(closer.panel);
     EXPECT_EQ(count(sound().heard(), book::kFalseSound), 2) << "both wrong sounds play on";
     sound().stopAll();
-  }
+  });
 }
 
 TEST_F(PanelsTest, TwoPanelsOpenAtOnceEachSoundAndTheNewerLiesOnTop) {

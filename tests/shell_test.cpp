@@ -12,6 +12,7 @@
 #include "shell/narration.h"
 #include "shell/unit_part.h"
 #include "tests/book_fixture.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -270,49 +271,49 @@ TEST_F(ShellTest, GrowIsElasticAndARollOutOrOverMidwayStartsFromTheScaleReached)
 }
 
 TEST_F(ShellTest, ExitDialogOpensOnTopAndNoClosesItEveryTimeWhileANarrationGoesOn) {
-  for (bool inBook : {false, true}) {
-    SCOPED_TRACE(inBook ? "over the book" : "over the intro");
-    if (inBook) toBook();
-    int frame = mainScreen()->currentFrame();
-    std::vector<std::string> before = childNames(*mainScreen());
-    ASSERT_FALSE(dialog());
-    startNarration();
+  forEachRow(
+      {false, true}, [&](bool inBook) { return inBook ? "over the book" : "over the intro"; },
+      [&](bool inBook) {
+        if (inBook) toBook();
+        int frame = mainScreen()->currentFrame();
+        std::vector<std::string> before = childNames(*mainScreen());
+        ASSERT_FALSE(dialog());
+        startNarration();
 
-    Clip* first = nullptr;
-    for (int round = 0; round < 2; ++round) {
-      SCOPED_TRACE("opening " + std::to_string(round + 1));
-      openDialog();
-      if (HasFatalFailure()) return;
-      if (!first) first = dialog();
-      EXPECT_EQ(dialog(), first) << "the same dialog at every opening";
-      EXPECT_EQ(dialog(), shell()->exitDialog());
-      EXPECT_TRUE(dialogOnTop());
-      EXPECT_EQ(dialog()->x(), 0);
-      EXPECT_EQ(dialog()->y(), 0);
-      EXPECT_EQ(mainScreen()->currentFrame(), frame);
-      for (const char* name : {"yes_mc", "no_mc"}) {
-        Clip* button = dialog()->clipByName(name);
-        ASSERT_TRUE(button) << name;
-        EXPECT_EQ(button->handlerCount(PointerEvent::Click), 1u) << name << " acts once per click";
-        EXPECT_EQ(button->handlerCount(PointerEvent::RollOver), 1u) << name;
-        EXPECT_EQ(button->handlerCount(PointerEvent::RollOut), 1u) << name;
-      }
-      ASSERT_TRUE(book().moveTo("Exit_mc/no_mc"));
-      EXPECT_TRUE(book().runtime().handCursorShown());
-      EXPECT_TRUE(narrationHeard());
+        Clip* first = nullptr;
+        for (int round = 0; round < 2; ++round) {
+          SCOPED_TRACE("opening " + std::to_string(round + 1));
+          ASSERT_NO_FATAL_FAILURE(openDialog());
+          if (!first) first = dialog();
+          EXPECT_EQ(dialog(), first) << "the same dialog at every opening";
+          EXPECT_EQ(dialog(), shell()->exitDialog());
+          EXPECT_TRUE(dialogOnTop());
+          EXPECT_EQ(dialog()->x(), 0);
+          EXPECT_EQ(dialog()->y(), 0);
+          EXPECT_EQ(mainScreen()->currentFrame(), frame);
+          for (const char* name : {"yes_mc", "no_mc"}) {
+            Clip* button = dialog()->clipByName(name);
+            ASSERT_TRUE(button) << name;
+            EXPECT_EQ(button->handlerCount(PointerEvent::Click), 1u) << name << " acts once per click";
+            EXPECT_EQ(button->handlerCount(PointerEvent::RollOver), 1u) << name;
+            EXPECT_EQ(button->handlerCount(PointerEvent::RollOut), 1u) << name;
+          }
+          ASSERT_TRUE(book().moveTo("Exit_mc/no_mc"));
+          EXPECT_TRUE(book().runtime().handCursorShown());
+          EXPECT_TRUE(narrationHeard());
 
-      ASSERT_TRUE(book().click("Exit_mc/no_mc"));
-      book().step();
-      EXPECT_FALSE(dialog());
-      EXPECT_FALSE(shell()->dialogOpen());
-      EXPECT_EQ(shell()->exitDialog(), first) << "kept for the next opening";
-      EXPECT_EQ(childNames(*mainScreen()), before) << "what lies beneath is as it was";
-      EXPECT_EQ(mainScreen()->currentFrame(), frame);
-    }
-    EXPECT_TRUE(narrationHeard()) << "opening and closing the dialog stop no sound";
-    EXPECT_FALSE(stoppedSinceNarration());
-    EXPECT_FALSE(book().host().quitRequested);
-  }
+          ASSERT_TRUE(book().click("Exit_mc/no_mc"));
+          book().step();
+          EXPECT_FALSE(dialog());
+          EXPECT_FALSE(shell()->dialogOpen());
+          EXPECT_EQ(shell()->exitDialog(), first) << "kept for the next opening";
+          EXPECT_EQ(childNames(*mainScreen()), before) << "what lies beneath is as it was";
+          EXPECT_EQ(mainScreen()->currentFrame(), frame);
+        }
+        EXPECT_TRUE(narrationHeard()) << "opening and closing the dialog stop no sound";
+        EXPECT_FALSE(stoppedSinceNarration());
+        EXPECT_FALSE(book().host().quitRequested);
+      });
 }
 
 TEST_F(ShellTest, ExitClickedWhileTheDialogIsOpenLeavesOneDialogOnTop) {

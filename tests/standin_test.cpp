@@ -111,7 +111,10 @@ TEST(StandinArt, EveryExerciseReadsAtEighteenPixelsAndShowsNoName) {
       todo.pop_back();
       if (!seen.insert(symbol).second) continue;
       auto it = library.symbols.find(symbol);
-      ASSERT_NE(it, library.symbols.end()) << symbol;
+      if (it == library.symbols.end()) {
+        ADD_FAILURE() << "no symbol " << symbol;
+        continue;
+      }
       for (const Placement& p : it->second.placements) {
         if (p.kind == Placement::Kind::Clip) todo.push_back(p.symbol);
         if (p.kind != Placement::Kind::Text || p.text.text.empty()) continue;
@@ -170,7 +173,10 @@ TEST(StandinArt, EveryPageTitleSaysTheWordsItShows) {
       if (!row.narrated(f) || isExerciseFrame(row.symbol, f)) continue;
       SCOPED_TRACE(std::string(row.symbol) + " frame " + std::to_string(f));
       auto sound = sounds.entries().find(row.titleFile(f));
-      ASSERT_NE(sound, sounds.entries().end());
+      if (sound == sounds.entries().end()) {
+        ADD_FAILURE() << "no title sound";
+        continue;
+      }
       std::set<std::string> shown;
       for (const std::string& text : textsOn(library, row.symbol, f))
         shown.insert(words(text));

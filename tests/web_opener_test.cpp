@@ -13,6 +13,7 @@
 
 #include "platform/backends/web_opener.h"
 #include "platform/host.h"
+#include "tests/each_row.h"
 
 namespace {
 
@@ -151,15 +152,16 @@ TEST_F(SystemWebOpenerTest, TracesTheExitCodeOfAFailingOpener) {
 
 TEST_F(SystemWebOpenerTest, TracesAnOpenerThatCannotBeStarted) {
   // One named by its path, one looked up on PATH.
-  for (const std::string& missing : {(dir_ / "no-such-opener").string(), std::string("no-such-web-opener")}) {
+  const std::string missingOpeners[] = {(dir_ / "no-such-opener").string(), "no-such-web-opener"};
+  forEachRow(missingOpeners, [&](const std::string& missing) {
     traces_.clear();
     SystemWebOpener opener(sink(), missing);
     opener.open("https://example.com/");
     opener.waitForAll();
 
-    ASSERT_EQ(traces().size(), 1u) << missing;
+    ASSERT_EQ(traces().size(), 1u);
     EXPECT_THAT(traces()[0], HasSubstr("web: " + missing + " https://example.com/ could not be started"));
-  }
+  });
 }
 
 TEST_F(SystemWebOpenerTest, WaitForAllAwaitsEveryOpener) {
