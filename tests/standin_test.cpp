@@ -27,6 +27,7 @@
 #include "standin/exercise_pages.h"
 #include "standin/exercise_questions.h"
 #include "tests/book_fixture.h"
+#include "tests/each_row.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -281,8 +282,7 @@ std::string questionSpoken(const standin::SoundList& sounds, const book::UnitPar
 TEST(StandinExercises, AskQuestionsWhoseAnswersTheTablesFixAndNameNone) {
   standin::SoundList sounds;
   const Library& library = wholeArt(&sounds);
-  for (const book::ChoiceRow& row : book::choiceTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::choiceTable(), &book::ChoiceRow::symbol, [&](const book::ChoiceRow& row) {
     const standin::ChoiceSheet* sheet = standin::choiceSheet(row.symbol);
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(int(sheet->rows.size()), row.numOfQuestion);
@@ -296,9 +296,8 @@ TEST(StandinExercises, AskQuestionsWhoseAnswersTheTablesFixAndNameNone) {
       EXPECT_EQ(text.find("Right"), std::string::npos) << text;
       EXPECT_EQ(text.find("Choice "), std::string::npos) << text;
     }
-  }
-  for (const book::TypingRow& row : book::typingTable()) {
-    SCOPED_TRACE(row.symbol);
+  });
+  forEachRow(book::typingTable(), &book::TypingRow::symbol, [&](const book::TypingRow& row) {
     const standin::TypingSheet* sheet = standin::typingSheet(row.symbol);
     ASSERT_NE(sheet, nullptr);
     std::istringstream accepted(row.words);
@@ -319,7 +318,7 @@ TEST(StandinExercises, AskQuestionsWhoseAnswersTheTablesFixAndNameNone) {
         EXPECT_FALSE(hasWord(text, word)) << "\"" << text << "\" shows " << word;
       EXPECT_FALSE(hasWord(spoken, word)) << spoken;
     }
-  }
+  });
   for (const book::DragRow& row : book::dragTable()) {
     for (const std::string& text : exerciseTexts(library, row.symbol)) {
       EXPECT_EQ(text.find("\xe2\x86\x92"), std::string::npos) << row.symbol << ": " << text;
@@ -351,9 +350,8 @@ TEST(StandinExercises, CardsOfSeveralBoxesShareTheirLookWithEveryBoxThatTakesThe
     }
     return out;
   };
-  for (const book::DragRow& row : book::dragTable()) {
-    if (row.mode == book::DragMode::singleTarget) continue;
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::dragTable(), &book::DragRow::symbol, [&](const book::DragRow& row) {
+    if (row.mode == book::DragMode::singleTarget) return;
     for (std::size_t i = 0; i < row.DragArr.size(); ++i) {
       const std::set<unsigned> card =
           coloursOf(std::string(row.symbol) + "_drag" + std::to_string(row.DragArr[i]));
@@ -373,7 +371,7 @@ TEST(StandinExercises, CardsOfSeveralBoxesShareTheirLookWithEveryBoxThatTakesThe
         EXPECT_EQ(shows, accepted.count(t) > 0) << "card " << row.DragArr[i] << ", box " << t;
       }
     }
-  }
+  });
 }
 
 double luminance(const platform::Color& c) {
@@ -393,8 +391,7 @@ double contrast(const platform::Color& a, const platform::Color& b) {
 // on top (the worst case of the marks' depths), reach the contrast of 4.5 : 1.
 TEST(StandinExercises, APickedChoiceIsReadableUnderItsMark) {
   const Library& library = wholeArt();
-  for (const book::ChoiceRow& row : book::choiceTable()) {
-    SCOPED_TRACE(row.symbol);
+  forEachRow(book::choiceTable(), &book::ChoiceRow::symbol, [&](const book::ChoiceRow& row) {
     const platform::Color sheet = *library.symbols.at(std::string(row.symbol)).placements.front().shape.fill;
     const auto& choice = library.symbols.at(std::string(row.symbol) + "_ch11").placements;
     const platform::Color ground = over(*choice.front().shape.fill, sheet);
@@ -407,7 +404,7 @@ TEST(StandinExercises, APickedChoiceIsReadableUnderItsMark) {
         highlighter = &*p.shape.fill;
     ASSERT_NE(highlighter, nullptr);
     EXPECT_GE(contrast(over(*highlighter, ink), over(*highlighter, ground)), 4.5);
-  }
+  });
 }
 
 // Check and Again stand at one place of the page in every exercise, Check on the left; the question
@@ -415,50 +412,51 @@ TEST(StandinExercises, APickedChoiceIsReadableUnderItsMark) {
 TEST(StandinExercises, CheckAgainAndThePanelsStandAtTheSamePlaceBesideTheWork) {
   const Library& library = wholeArt();
   std::set<std::pair<double, double>> checks, agains;
-  for (const standin::ExercisePage& page : standin::exercisePages()) {
-    SCOPED_TRACE(std::string(page.symbol));
-    const Placement* on = nullptr;
-    for (const Placement& p : library.symbols.at(std::string(page.pager)).placements)
-      if (p.symbol == page.symbol && p.firstFrame == page.frame) on = &p;
-    ASSERT_NE(on, nullptr);
-    const double ox = on->keys.front().placing.x, oy = on->keys.front().placing.y;
-    auto at = [&](std::string_view name) {
-      const Placement* c = child(library, page.symbol, name);
-      return c ? std::pair{ox + c->keys.front().placing.x, oy + c->keys.front().placing.y}
-               : std::pair{-1.0, -1.0};
-    };
-    // Check's and Again's symbols differ in origin between kinds; their centres are what a pupil sees.
-    auto centre = [&](std::string_view name) {
-      auto [x, y] = at(name);
-      const Placement* c = child(library, page.symbol, name);
-      const platform::ShapeDef& plate = library.symbols.at(c->symbol).placements.front().shape;
-      return std::pair{x + plate.x + plate.w / 2, y + plate.y + plate.h / 2};
-    };
-    checks.insert(centre("checkBtn"));
-    agains.insert(centre("againBtn"));
-    EXPECT_LT(centre("checkBtn").first, centre("againBtn").first);
+  forEachRow(
+      standin::exercisePages(), &standin::ExercisePage::symbol, [&](const standin::ExercisePage& page) {
+        const Placement* on = nullptr;
+        for (const Placement& p : library.symbols.at(std::string(page.pager)).placements)
+          if (p.symbol == page.symbol && p.firstFrame == page.frame) on = &p;
+        ASSERT_NE(on, nullptr);
+        const double ox = on->keys.front().placing.x, oy = on->keys.front().placing.y;
+        auto at = [&](std::string_view name) {
+          const Placement* c = child(library, page.symbol, name);
+          return c ? std::pair{ox + c->keys.front().placing.x, oy + c->keys.front().placing.y}
+                   : std::pair{-1.0, -1.0};
+        };
+        // Check's and Again's symbols differ in origin between kinds; their centres are what a pupil sees.
+        auto centre = [&](std::string_view name) {
+          auto [x, y] = at(name);
+          const Placement* c = child(library, page.symbol, name);
+          const platform::ShapeDef& plate = library.symbols.at(c->symbol).placements.front().shape;
+          return std::pair{x + plate.x + plate.w / 2, y + plate.y + plate.h / 2};
+        };
+        checks.insert(centre("checkBtn"));
+        agains.insert(centre("againBtn"));
+        EXPECT_LT(centre("checkBtn").first, centre("againBtn").first);
 
-    // The panel's box in page coordinates, and every text and item of the exercise but its sheet.
-    platform::Point offset = book::kPanelOffset;
-    if (const auto* r = book::findChoiceRow(page.symbol)) offset = r->basics.rightOffset;
-    if (const auto* r = book::findTypingRow(page.symbol)) offset = r->basics.rightOffset;
-    if (const auto* r = book::findDragRow(page.symbol)) offset = r->basics.rightOffset;
-    if (const auto* r = book::findLineMatch(page.symbol)) offset = r->basics.rightOffset;
-    if (const auto* r = book::findRow(book::multiSelectTable(), page.symbol)) offset = r->basics.rightOffset;
-    const double px = ox + offset.x, py = oy + offset.y;
-    EXPECT_GE(px, standin::layout::kSheetRight) << "the panel opens beside the sheet";
-    for (const Placement& p : library.symbols.at(std::string(page.symbol)).placements) {
-      if (p.name == "checkBtn" || p.name == "againBtn" || p.name == "read0") continue;
-      const double x = ox + p.keys.front().placing.x;
-      if (p.kind == Placement::Kind::Text) {
-        EXPECT_FALSE(x + p.text.w > px && x < px + 380 && oy + p.keys.front().placing.y < py + 220 &&
-                     oy + p.keys.front().placing.y + p.text.h > py)
-            << "the panel covers \"" << p.text.text << "\"";
-      } else if (p.kind == Placement::Kind::Clip) {
-        EXPECT_LT(x, px - 40) << "the panel covers " << p.name;
-      }
-    }
-  }
+        // The panel's box in page coordinates, and every text and item of the exercise but its sheet.
+        platform::Point offset = book::kPanelOffset;
+        if (const auto* r = book::findChoiceRow(page.symbol)) offset = r->basics.rightOffset;
+        if (const auto* r = book::findTypingRow(page.symbol)) offset = r->basics.rightOffset;
+        if (const auto* r = book::findDragRow(page.symbol)) offset = r->basics.rightOffset;
+        if (const auto* r = book::findLineMatch(page.symbol)) offset = r->basics.rightOffset;
+        if (const auto* r = book::findRow(book::multiSelectTable(), page.symbol))
+          offset = r->basics.rightOffset;
+        const double px = ox + offset.x, py = oy + offset.y;
+        EXPECT_GE(px, standin::layout::kSheetRight) << "the panel opens beside the sheet";
+        for (const Placement& p : library.symbols.at(std::string(page.symbol)).placements) {
+          if (p.name == "checkBtn" || p.name == "againBtn" || p.name == "read0") continue;
+          const double x = ox + p.keys.front().placing.x;
+          if (p.kind == Placement::Kind::Text) {
+            EXPECT_FALSE(x + p.text.w > px && x < px + 380 && oy + p.keys.front().placing.y < py + 220 &&
+                         oy + p.keys.front().placing.y + p.text.h > py)
+                << "the panel covers \"" << p.text.text << "\"";
+          } else if (p.kind == Placement::Kind::Clip) {
+            EXPECT_LT(x, px - 40) << "the panel covers " << p.name;
+          }
+        }
+      });
   EXPECT_EQ(checks.size(), 1u);
   EXPECT_EQ(agains.size(), 1u);
 }
