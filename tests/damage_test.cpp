@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "book_fixture.h"
@@ -210,6 +211,51 @@ TEST_F(DamageTest, LinesDrawnByCodeAndATintDamageWhatTheyTouch) {
   Region tinted = present();
   ASSERT_FALSE(tinted.empty());
   EXPECT_LT(area(tinted), kWidth * kHeight / 20);
+}
+
+// What shows nothing sends nothing when it changes: the unit menu beneath the open unit's viewer (which
+// covers the whole stage), a hidden button, a transparent one. Each shows up right when uncovered.
+TEST_F(DamageTest, ChangesOfWhatShowsNothingDamageNothing) {
+  present();
+  openBook();
+  openUnit(1);
+  openPart(0);
+  settle();
+  Clip* covered = book().clip("book/index/btn0");
+  ASSERT_NE(covered, nullptr);
+  ASSERT_TRUE(covered->visible());
+  covered->showAndStop(2);
+  EXPECT_TRUE(present().empty()) << "a unit button lit beneath the viewer";
+  covered->showAndStop(1);
+  EXPECT_TRUE(present().empty());
+
+  Item* exit = book().find("exit_btn");
+  ASSERT_NE(exit, nullptr);
+  struct Case {
+    const char* name;
+    std::function<void(Item&, bool)> hide;
+  };
+  const Case cases[] = {
+      {"hidden", [](Item& i, bool on) { i.setVisible(!on); }},
+      {"transparent", [](Item& i, bool on) { i.setAlpha(on ? 0 : 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.hide(*exit, true);
+    EXPECT_FALSE(present().empty()) << "it goes";
+    exit->setScaleX(1.5);
+    exit->tint(0x00ff00, platform::TintAlpha::Keep);
+    EXPECT_TRUE(present().empty()) << "changed while it shows nothing";
+    exit->setScaleX(1);
+    exit->setColorAdjust({});
+    c.hide(*exit, false);
+    EXPECT_FALSE(present().empty()) << "it comes back";
+  }
+
+  // Home uncovers the unit menu: drawn as it is now, which present() checks against a whole drawing.
+  covered->showAndStop(2);
+  ASSERT_TRUE(book().click("book/exer/home_btn"));
+  settle(12);
 }
 
 TEST(DamageRegion, NearbyRectanglesJoinAndManyBecomeOne) {

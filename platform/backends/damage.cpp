@@ -73,6 +73,34 @@ Rect drawnBounds(const Item& leaf, const Matrix& m, const PictureSize& pictureSi
   return {};
 }
 
+Rect stageOnSurface(const StageFit& fit, int width, int height) {
+  const double x0 = fit.offsetX, y0 = fit.offsetY;
+  const double x1 = std::min<double>(width, x0 + std::round(fit.width));
+  const double y1 = std::min<double>(height, y0 + std::round(fit.height));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool coversStage(const Item& leaf, const Matrix& m, const ColorAdjust& t, const Rect& stage) {
+  if (leaf.kind() != Item::Kind::Shape) return false;
+  const ShapeDef& s = static_cast<const ShapeItem&>(leaf).shape();
+  if (s.kind != ShapeDef::Kind::Rect || !s.fill || m.b != 0 || m.c != 0) return false;
+  if (t.apply(*s.fill).a < 1) return false;
+  Rect r = m.mapRect({s.x, s.y, s.w, s.h});
+  constexpr double e = 1e-6;
+  return r.x <= stage.x + e && r.y <= stage.y + e && r.x + r.w >= stage.x + stage.w - e &&
+         r.y + r.h >= stage.y + stage.h - e;
+}
+
+std::size_t lastFullCover(const Item& root, const Matrix& fit, const Rect& stage) {
+  std::size_t index = 0, covering = 0;
+  auto leaf = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
+    ++index;
+    if (coversStage(item, m, t, stage)) covering = index;
+  };
+  forEachDrawn(root, fit, ColorAdjust{}, leaf);
+  return covering;
+}
+
 namespace {
 
 // FNV-1a over the bit patterns of what a leaf's pixels depend on.
@@ -151,11 +179,16 @@ Region DamageTracker::update(const Runtime& runtime, int width, int height, cons
   StageFit fit = StageFit::of(library.stageWidth, library.stageHeight, width, height);
   std::vector<Drawn> now;
   now.reserve(drawn_.size() + 16);
+  // Seen as the renderer draws: from the last cover of the whole stage on.
+  const Rect stage = stageOnSurface(fit, width, height);
+  std::size_t cover = 0;
   auto leaf = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
+    if (coversStage(item, m, t, stage)) cover = now.size();
     std::uint64_t key = item.id() * 2 + (item.kind() == Item::Kind::Clip ? 1 : 0);
     now.push_back({key, lookOf(item, m, t), PixelRect::covering(drawnBounds(item, m, pictureSize))});
   };
   if (runtime.root()) forEachDrawn(*runtime.root(), fit.matrix(), ColorAdjust{}, leaf);
+  now.erase(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(cover));
 
   const bool whole = !valid_ || width != width_ || height != height_ || library_ != &library;
   valid_ = true, width_ = width, height_ = height, library_ = &library;

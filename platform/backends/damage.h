@@ -59,13 +59,26 @@ void forEachDrawn(const Item& item, const Matrix& parent, const ColorAdjust& par
     forEachDrawn(*clip.childAt(i), m, t, leaf);
 }
 
+// The stage on a `width` x `height` surface in whole pixels, so that the bars and the stage meet without
+// a blended seam.
+Rect stageOnSurface(const StageFit& fit, int width, int height);
+
+// The number, counted from 1 in the order of `forEachDrawn`, of the last leaf that hides the whole `stage`
+// (an opaque upright rectangle over all of it, as a full-screen page background is), or 0. The leaves
+// before it show nothing: they are neither drawn nor damage the screen.
+std::size_t lastFullCover(const Item& root, const Matrix& fit, const Rect& stage);
+// Whether a leaf drawn under `m` with colour transform `t` is such a cover of `stage`.
+bool coversStage(const Item& leaf, const Matrix& m, const ColorAdjust& t, const Rect& stage);
+
 // Where a leaf of `forEachDrawn` can put paint on the surface under matrix `m`.
 Rect drawnBounds(const Item& leaf, const Matrix& m, const PictureSize& pictureSize);
 
 // What changed on the screen between two looks at a display tree: every drawn thing is remembered with
 // where it stands and what it looks like; one that moved, changed its frame, colour, visibility or
 // text, came, went or changed its place in the drawing order damages where it was and where it is.
-// Found by comparing, so that no way of changing the tree can forget to report its change.
+// Found by comparing, so that no way of changing the tree can forget to report its change. What shows
+// nothing (hidden, fully transparent, or beneath a cover of the whole stage) is not looked at: its
+// changes send nothing.
 class DamageTracker {
  public:
   // The pixels of a `width` x `height` surface, with the runtime's stage fitted into it, that differ

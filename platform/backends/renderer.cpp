@@ -534,26 +534,6 @@ struct CairoRenderer::Impl {
     }
   }
 
-  // The number of the last thing drawn that hides the whole stage (an opaque upright rectangle over all
-  // of it, as a full-screen page background is), or 0: what comes before it need not be drawn.
-  std::size_t coveringIndex(const Item& root, const Matrix& fit, const Rect& stage) {
-    std::size_t index = 0, covering = 0;
-    auto leaf = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
-      ++index;
-      if (item.kind() != Item::Kind::Shape) return;
-      const ShapeDef& s = static_cast<const ShapeItem&>(item).shape();
-      if (s.kind != ShapeDef::Kind::Rect || !s.fill || m.b != 0 || m.c != 0) return;
-      if (t.apply(*s.fill).a < 1) return;
-      Rect r = m.mapRect({s.x, s.y, s.w, s.h});
-      constexpr double e = 1e-6;
-      if (r.x <= stage.x + e && r.y <= stage.y + e && r.x + r.w >= stage.x + stage.w - e &&
-          r.y + r.h >= stage.y + stage.h - e)
-        covering = index;
-    };
-    forEachDrawn(root, fit, ColorAdjust{}, leaf);
-    return covering;
-  }
-
   // Draws what comes from the `from`th leaf on; with `only`, just the leaves that reach into it (what
   // lies elsewhere is kept in its caches as still shown).
   void drawTree(const Item& root, const Matrix& fit, std::size_t from, const Region* only) {
@@ -649,11 +629,8 @@ void CairoRenderer::drawOnly(const Runtime& runtime, cairo_t* cr, int width, int
   const Library& library = runtime.library();
   StageFit fit = StageFit::of(library.stageWidth, library.stageHeight, width, height);
 
-  // The stage in whole pixels, so that the bars and the stage meet without a blended seam.
-  const double x0 = fit.offsetX, y0 = fit.offsetY;
-  const double x1 = std::min<double>(width, x0 + std::round(fit.width));
-  const double y1 = std::min<double>(height, y0 + std::round(fit.height));
-  const Rect stage{x0, y0, x1 - x0, y1 - y0};
+  const Rect stage = stageOnSurface(fit, width, height);
+  const double x0 = stage.x, y0 = stage.y, x1 = stage.x + stage.w, y1 = stage.y + stage.h;
 
   cairo_save(cr);
   cairo_identity_matrix(cr);
@@ -673,7 +650,7 @@ void CairoRenderer::drawOnly(const Runtime& runtime, cairo_t* cr, int width, int
   cairo_fill(cr);
   cairo_rectangle(cr, stage.x, stage.y, stage.w, stage.h);
   cairo_clip(cr);
-  std::size_t from = runtime.root() ? d.coveringIndex(*runtime.root(), fit.matrix(), stage) : 0;
+  std::size_t from = runtime.root() ? lastFullCover(*runtime.root(), fit.matrix(), stage) : 0;
   if (from == 0) {
     Color bg = library.background;
     cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
