@@ -11,7 +11,8 @@ Runtime::Runtime(std::shared_ptr<const Library> library, const ComponentRegistry
       audio_(audio),
       host_(host),
       trace_(std::move(trace)),
-      listeners_(*this) {}
+      listeners_(*this),
+      tweens_(frameMs()) {}
 
 Runtime::~Runtime() {
   // Components may hold items that are not in the tree; they go with the root, before the runtime.

@@ -67,11 +67,14 @@ void Tweens::start(Item& item, TweenProperty property, double to, double seconds
   std::erase_if(tweens_,
                 [&](const Tween& t) { return !t.item || (t.item.get() == &item && t.property == property); });
   double durationMs = std::max(seconds * 1000.0, 0.0);
-  if (durationMs <= 0) {
+  // A tween no longer than its first step is over as it starts.
+  if (durationMs <= std::max(stepMs_, 0.0)) {
     setTweenValue(item, property, to);
     return;
   }
-  tweens_.push_back({item.weak<Item>(), property, tweenValue(item, property), to, nowMs, durationMs, easing});
+  const double from = tweenValue(item, property);
+  tweens_.push_back({item.weak<Item>(), property, from, to, nowMs - stepMs_, durationMs, easing});
+  setTweenValue(item, property, easing(stepMs_, from, to - from, durationMs));
 }
 
 void Tweens::startScale(Item& item, double to, double seconds, Easing easing, double nowMs) {

@@ -18,8 +18,14 @@ enum class TweenProperty { X, Y, ScaleX, ScaleY, Alpha, Rotation };
 
 // Value tweens on items, advanced by the display ticks. A new tween of a property of an item takes over
 // from the one that runs on it, from the value the item has at that moment.
+//
+// A tween takes its first step as it starts, as though it had started one tick before: what starts it
+// (a roll-over lighting a button) is seen at once, with the event, not one tick later. The ticks take
+// the steps after it, and the last step falls one tick sooner.
 class Tweens {
  public:
+  // `stepMs`: the time of one display tick (0: the first step waits for the first tick).
+  explicit Tweens(double stepMs = 0) : stepMs_(stepMs) {}
   void start(Item& item, TweenProperty property, double to, double seconds, Easing easing, double nowMs);
   // Both scales.
   void startScale(Item& item, double to, double seconds, Easing easing, double nowMs);
@@ -34,6 +40,7 @@ class Tweens {
     double from, to, startMs, durationMs;
     Easing easing;
   };
+  double stepMs_;
   std::vector<Tween> tweens_;
 };
 

@@ -380,6 +380,7 @@ TEST_F(ControlsTest, OnlyTheUnitButtonsAndTheHomeButtonStopEverySoundOnHover) {
     bool grows = stopping.count(c.name) || std::string(c.name) == "part button";
     EXPECT_EQ(book().runtime().tweens().running(*item, platform::TweenProperty::ScaleX), grows);
     if (grows) {
+      EXPECT_GT(item->scaleX(), 1.0) << "grown with the roll-over itself, before any tick";
       book().leave();
       EXPECT_EQ(item->currentFrame(), 1) << "the resting look again";
     }

@@ -341,9 +341,10 @@ TEST_F(RuntimeTest, NewTweenTakesOverFromTheValueReached) {
   double reached = root().scaleX();
   EXPECT_GT(reached, 1.0);
   rt.tweens().startScale(root(), 1.0, 0.5, easeOutElastic, rt.nowMs());
-  EXPECT_DOUBLE_EQ(root().scaleX(), reached) << "starts from where the item is";
+  EXPECT_DOUBLE_EQ(root().scaleX(), easeOutElastic(rt.frameMs(), reached, 1.0 - reached, 500))
+      << "starts from where the item is, and takes its first step at once";
   h.step();
-  EXPECT_LT(std::abs(root().scaleX() - 1.0), std::abs(reached - 1.0) + 0.2);
+  EXPECT_DOUBLE_EQ(root().scaleX(), easeOutElastic(2 * rt.frameMs(), reached, 1.0 - reached, 500));
   h.stepMs(600);
   EXPECT_DOUBLE_EQ(root().scaleX(), 1.0);
   EXPECT_DOUBLE_EQ(root().scaleY(), 1.0);
@@ -627,7 +628,8 @@ TEST_F(RuntimeTest, TweenOfAnItemDestroyedMidwayEnds) {
   rt.tweens().start(*h.find("leaf"), TweenProperty::X, 100, 1.0, linear, rt.nowMs());
   rt.tweens().startScale(*h.find("leaf"), 2, 1.0, easeOutElastic, rt.nowMs());
   h.step(3);
-  EXPECT_NEAR(h.find("leaf")->x(), 30, 1e-9);
+  // The first tenth as it started, three more with the ticks.
+  EXPECT_NEAR(h.find("leaf")->x(), 40, 1e-9);
   root().showAndStop(2);
   h.step(20);
   EXPECT_EQ(rt.tweens().count(), 0u);

@@ -254,17 +254,19 @@ TEST_F(ShellTest, GrowIsElasticAndARollOutOrOverMidwayStartsFromTheScaleReached)
   book().step(3);
   double reached = exit->scaleX();
   ASSERT_GT(reached, 1.0);
+  // Its first step is shown with the roll-out itself, the next with the tick.
   book().leave();
-  EXPECT_EQ(exit->scaleX(), reached);
-  book().step();
   EXPECT_NEAR(exit->scaleX(), platform::easeOutElastic(frameMs, reached, 1.0 - reached, 500), 1e-9);
+  book().step();
+  EXPECT_NEAR(exit->scaleX(), platform::easeOutElastic(2 * frameMs, reached, 1.0 - reached, 500), 1e-9);
 
-  // Over again two frames into the shrink: a new grow from there.
+  // Over again into the shrink: a new grow from there, its first step with the roll-over.
   book().step();
   reached = exit->scaleX();
   ASSERT_TRUE(book().moveTo("exit_btn"));
-  book().step();
   EXPECT_NEAR(exit->scaleX(), platform::easeOutElastic(frameMs, reached, 1.1 - reached, 1000), 1e-9);
+  book().step();
+  EXPECT_NEAR(exit->scaleX(), platform::easeOutElastic(2 * frameMs, reached, 1.1 - reached, 1000), 1e-9);
   book().step(24);
   EXPECT_NEAR(exit->scaleX(), 1.1, 1e-9);
   EXPECT_NEAR(exit->scaleY(), 1.1, 1e-9);
