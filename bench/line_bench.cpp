@@ -1,15 +1,20 @@
-// One frame of a line exercise while the pupil drags an item, at 1920x1080: the pointer moves, the
-// display tick runs (the dragged item follows and its line is cleared and drawn again), and the whole
-// screen is drawn. Measured on the busiest line exercise, the one with the colouring board.
+// One frame of a line exercise while the pupil drags an item, in a real window at 1920x1080, as the
+// window's loop takes it: the pointer moves and the item follows, what changed is drawn and presented;
+// then the display tick clears the item's line and draws it again, and that is drawn and presented. On
+// the busiest line exercise, the one with the colouring board. The per-frame medians and maxima are
+// counters of their own. Runs where DISPLAY names an X server (Xvfb at 1920x1080 for the figures);
+// skipped otherwise.
 //
-// Aim: the same as any display tick, under 8 ms and within 1.5 times the cairo floor of render_bench.
+// Aim: the line on the screen well within one display tick, the item within a millisecond of the move.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/book_registry.h"
+#include "bench/screens.h"
 #include "exercises/drag/line_match_exercise.h"
 #include "exercises/drag/line_table.h"
 #include "platform/artwork.h"
@@ -23,8 +28,7 @@ namespace {
 
 using platform::Clip;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+using Clock = std::chrono::steady_clock;
 
 // The artwork the program reads (the build makes the stand-in there).
 std::shared_ptr<const platform::Library> bookLibrary() {
@@ -116,22 +120,45 @@ struct DraggedLine {
 };
 
 void BM_LineDragFrame(benchmark::State& state) {
+  static bench::Window window("line_bench");
+  if (!window) {
+    state.SkipWithError(window.error.c_str());
+    return;
+  }
   DraggedLine& screen = DraggedLine::get();
   if (!screen.drawing()) {
     state.SkipWithError("no line exercise could be dragged (is the book built in " BOOK_DIR "?)");
     return;
   }
   platform::Runtime& rt = screen.book->h->runtime();
-  platform::CairoRenderer renderer([](const std::string&) {});
-  renderer.warmUp();
-  platform::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
-  renderer.draw(rt, surface.get());
+  window.window->redrawAll();
+  window.present(rt);
+  bench::Samples event, tick;
+  double eventShare = 0, tickShare = 0;
   int frame = 0;
   for (auto _ : state) {
+    auto t0 = Clock::now();
     screen.move(++frame);
+    window.present(rt);
+    auto t1 = Clock::now();
+    const double drawn = window.drawnShare();
     rt.tick();
-    renderer.draw(rt, surface.get());
+    window.present(rt);
+    auto t2 = Clock::now();
+    state.PauseTiming();
+    event.ms.push_back(bench::msBetween(t0, t1));
+    tick.ms.push_back(bench::msBetween(t1, t2));
+    eventShare += drawn, tickShare += window.drawnShare();
+    state.ResumeTiming();
   }
+  const double n = static_cast<double>(state.iterations());
+  // The pointer move to the item on the screen; the tick to its new line on the screen.
+  state.counters["event_median_ms"] = event.median();
+  state.counters["event_max_ms"] = event.max();
+  state.counters["tick_median_ms"] = tick.median();
+  state.counters["tick_max_ms"] = tick.max();
+  state.counters["event_drawn_share"] = eventShare / n;
+  state.counters["tick_drawn_share"] = tickShare / n;
   state.SetLabel(screen.label());
 }
 
@@ -153,6 +180,6 @@ void BM_LineDragTickOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LineDragFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineDragFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_LineDragTickOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

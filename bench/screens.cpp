@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -171,6 +172,46 @@ bool screenPoint(Book& book, const std::string& path, int width, int height, int
   platform::Point s = platform::StageFit::of(lib.stageWidth, lib.stageHeight, width, height).toSurface(*p);
   x = static_cast<int>(s.x), y = static_cast<int>(s.y);
   return true;
+}
+
+Window::Window(const std::string& title) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    error = "DISPLAY is not set: no real window to present in";
+    return;
+  }
+  window = platform::SdlWindow::open(title, nullptr, error);
+  if (!window) return;
+  renderer = std::make_unique<platform::CairoRenderer>([](const std::string&) {});
+  renderer->warmUp();
+}
+
+double Window::present(const platform::Runtime& runtime) {
+  auto t0 = std::chrono::steady_clock::now();
+  window->present(runtime, *renderer);
+  return msBetween(t0, std::chrono::steady_clock::now());
+}
+
+double Window::drawnShare() const {
+  long pixels = 0;
+  for (const platform::PixelRect& r : window->lastRegion())
+    pixels += r.area();
+  return static_cast<double>(pixels) / (static_cast<double>(window->pixelWidth()) * window->pixelHeight());
+}
+
+double msBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double Samples::median() const {
+  if (ms.empty()) return 0;
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted[sorted.size() / 2];
+}
+
+double Samples::max() const {
+  return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
 }
 
 }  // namespace bench

@@ -3,11 +3,14 @@
 // The screens of the book for the benchmarks: how a pupil reaches each of them, and which one is the
 // busiest to draw.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/artwork.h"
+#include "platform/backends/renderer.h"
+#include "platform/backends/sdl_app.h"
 #include "platform/headless.h"
 #include "platform/runtime.h"
 
@@ -61,5 +64,31 @@ Busiest busiestScreen(const std::shared_ptr<const platform::Library>& library, b
 // The stage point at which the pointer reaches an item, as Headless finds it, on a screen of
 // `width` x `height` pixels.
 bool screenPoint(Book& book, const std::string& path, int width, int height, int& x, int& y);
+
+// The program's own window on the X server that DISPLAY names (Xvfb at kWidth x kHeight for the
+// figures), with a warm renderer: what reaches the screen, present included. `error` says why there is
+// none.
+struct Window {
+  std::unique_ptr<platform::SdlWindow> window;
+  std::unique_ptr<platform::CairoRenderer> renderer;
+  std::string error;
+
+  explicit Window(const std::string& title);
+  explicit operator bool() const { return window != nullptr; }
+  // The window's present of what changed in `runtime`; the milliseconds it took.
+  double present(const platform::Runtime& runtime);
+  // The part of the window that the last present drew and sent.
+  double drawnShare() const;
+};
+
+// Milliseconds between two moments of a steady clock.
+double msBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to);
+
+// A median and a maximum of samples in milliseconds, for the counters of a benchmark.
+struct Samples {
+  std::vector<double> ms;
+  double median() const;
+  double max() const;
+};
 
 }  // namespace bench
