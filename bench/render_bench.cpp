@@ -158,24 +158,10 @@ struct Floor {
     fit = platform::StageFit::of(lib.stageWidth, lib.stageHeight, w, h);
     background = lib.background;
     if (!rt.root()) return;
-    const platform::Rect stage{fit.offsetX, fit.offsetY, std::round(fit.width), std::round(fit.height)};
-    std::size_t index = 0, from = 0;
-    auto cover = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
-      ++index;
-      if (item.kind() != Item::Kind::Shape) return;
-      const auto& s = static_cast<const platform::ShapeItem&>(item).shape();
-      if (s.kind != platform::ShapeDef::Kind::Rect || !s.fill || m.b != 0 || m.c != 0 ||
-          t.apply(*s.fill).a < 1)
-        return;
-      platform::Rect r = m.mapRect({s.x, s.y, s.w, s.h});
-      constexpr double e = 1e-6;
-      if (r.x <= stage.x + e && r.y <= stage.y + e && r.x + r.w >= stage.x + stage.w - e &&
-          r.y + r.h >= stage.y + stage.h - e)
-        from = index;
-    };
-    platform::forEachDrawn(*rt.root(), fit.matrix(), ColorAdjust{}, cover);
+    const std::size_t from =
+        platform::lastFullCover(*rt.root(), fit.matrix(), platform::stageOnSurface(fit, w, h));
+    std::size_t index = 0;
     covered = from > 0;
-    index = 0;
     auto leaf = [&](const Item& item, const Matrix& m, const ColorAdjust& t) {
       if (++index >= from) add(item, m, t);
     };
@@ -371,12 +357,50 @@ void BM_CairoFloor(benchmark::State& state) {
   state.SetLabel(screen.label() + ", " + std::to_string(floor.list.size()) + " primitives");
 }
 
+// The renderer's whole drawing and the floor's, one after the other in every iteration, so that what the
+// machine's other load does falls on both alike: the ratio of their medians.
+void BM_RendererOverFloor(benchmark::State& state) {
+  BusyScreen& screen = BusyScreen::get();
+  platform::Runtime& rt = screen.book->runtime();
+  platform::CairoRenderer renderer([](const std::string&) {});
+  platform::SurfacePtr ours(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
+  renderer.draw(rt, ours.get());
+  Floor floor;
+  floor.collect(rt, kWidth, kHeight);
+  platform::SurfacePtr theirs(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
+  platform::ContextPtr cr(cairo_create(theirs.get()));
+  cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
+  floor.draw(cr.get(), kWidth, kHeight);
+  bench::Samples rendererMs, floorMs;
+  bool floorFirst = false;
+  for (auto _ : state) {
+    // Which goes first alternates: neither always finds the caches as the other left them.
+    floorFirst = !floorFirst;
+    for (int k = 0; k < 2; ++k) {
+      auto t0 = std::chrono::steady_clock::now();
+      if ((k == 0) == floorFirst) {
+        floor.draw(cr.get(), kWidth, kHeight);
+        floorMs.ms.push_back(bench::msBetween(t0, std::chrono::steady_clock::now()));
+      } else {
+        renderer.draw(rt, ours.get());
+        rendererMs.ms.push_back(bench::msBetween(t0, std::chrono::steady_clock::now()));
+      }
+    }
+  }
+  state.counters["renderer_median_ms"] = rendererMs.median();
+  state.counters["floor_median_ms"] = floorMs.median();
+  state.counters["ratio"] = floorMs.median() > 0 ? rendererMs.median() / floorMs.median() : 0;
+  state.SetLabel(screen.label());
+}
+
 }  // namespace
 
 BENCHMARK(BM_DisplayTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererOverFloor)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_DamageOfIdleTick)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
