@@ -152,14 +152,16 @@ void BM_FrameButtonLit(benchmark::State& state) {
     state.SkipWithError("no control the pupil sees on the busiest screen");
     return;
   }
+  // A control that rests on its frame 2 (the page's chosen one) is lit the other way.
   const int rest = control->currentFrame();
+  const int other = rest == 2 ? 1 : 2;
   bench::Samples samples;
   double share = 0;
   bool lit = false;
   for (auto _ : state) {
     lit = !lit;
     auto t0 = Clock::now();
-    control->showAndStop(lit ? 2 : rest);
+    control->showAndStop(lit ? other : rest);
     s.window->present(s.runtime());
     auto t1 = Clock::now();
     state.PauseTiming();
@@ -169,6 +171,7 @@ void BM_FrameButtonLit(benchmark::State& state) {
   }
   control->showAndStop(rest);
   s.settle();
+  if (share == 0) state.SkipWithError((control->path() + " did not change the picture").c_str());
   report(state, samples, share);
   state.SetLabel(s.label() + ", " + control->path());
 }
