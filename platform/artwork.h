@@ -54,6 +54,40 @@ struct PictureDef {
   friend bool operator==(const PictureDef&, const PictureDef&) = default;
 };
 
+// The data of one kind of item, held apart from the item so that each item pays only for its own
+// kind. A value: copied and compared by what it holds. Empty, it reads as the kind's defaults; the
+// first write through it fills it.
+template <typename T>
+class Boxed {
+ public:
+  Boxed() = default;
+  Boxed(T value) : held_(std::make_unique<T>(std::move(value))) {}  // NOLINT: a value converts
+  Boxed(const Boxed& other) : held_(other.held_ ? std::make_unique<T>(*other.held_) : nullptr) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& other) {
+    if (this != &other) held_ = other.held_ ? std::make_unique<T>(*other.held_) : nullptr;
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  ~Boxed() = default;
+
+  const T& operator*() const { return held_ ? *held_ : defaults(); }
+  const T* operator->() const { return &**this; }
+  T& operator*() {
+    if (!held_) held_ = std::make_unique<T>();
+    return *held_;
+  }
+  T* operator->() { return &**this; }
+  friend bool operator==(const Boxed& a, const Boxed& b) { return *a == *b; }
+
+ private:
+  static const T& defaults() {
+    static const T d;
+    return d;
+  }
+  std::unique_ptr<T> held_;
+};
+
 // Where a placed item stands on one frame, in its parent's coordinates.
 struct Placing {
   double x = 0, y = 0;
@@ -74,17 +108,18 @@ struct Keyframe {
 // One entry of a symbol's display list: an item that stands on the frames first..last. Across that span
 // it is one and the same item.
 struct Placement {
-  enum class Kind { Clip, Shape, Text, Picture };
+  enum class Kind : std::uint8_t { Clip, Shape, Text, Picture };
   Kind kind = Kind::Clip;
-  std::string name;    // instance name; may be empty
-  std::string symbol;  // Kind::Clip: the symbol it instantiates
+  bool visible = true;
   int firstFrame = 1;
   int lastFrame = 1;
+  std::string name;            // instance name; may be empty
+  std::string symbol;          // Kind::Clip: the symbol it instantiates
   std::vector<Keyframe> keys;  // at least one, sorted by frame, the first at firstFrame
-  bool visible = true;
-  ShapeDef shape;
-  TextDef text;
-  PictureDef picture;
+  // Only the box of the item's kind is filled.
+  Boxed<ShapeDef> shape;
+  Boxed<TextDef> text;
+  Boxed<PictureDef> picture;
 
   bool standsOn(int frame) const { return frame >= firstFrame && frame <= lastFrame; }
   // The placing on `frame` (which must be within the span).

@@ -1,13 +1,30 @@
 // Reads the artwork file and checks it whole before anything is made from it: a fault is a message
 // that names the symbol, the item and the field, never a half-made library.
+//
+// The text is read as a stream of JSON events that fill the library as they come: no document tree is
+// built, and the file itself is read through a small buffer, so that the only memory the read leaves
+// behind is the library's own. The items, the stage and a symbol's labels and stops are held one at a
+// time as a small flat record of their values while they are checked, in the order the checks expect.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
+#include <set>
 
 #include "platform/artwork.h"
 #include "platform/files.h"
@@ -16,73 +33,7 @@ namespace platform {
 
 namespace {
 
-// The document tree lives only while it is read: its nodes are taken from large blocks, one after
-// another, and given back all at once with the blocks. A book's artwork makes some hundred thousand
-// nodes; one allocation and one free each was a third of the load.
-class Arena {
- public:
-  void* take(std::size_t size) {
-    size = (size + kAlign - 1) & ~(kAlign - 1);
-    if (size > left_) {
-      std::size_t block = std::max(size, kBlock);
-      blocks_.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(block / kAlign));
-      next_ = reinterpret_cast<char*>(blocks_.back().get());
-      left_ = block;
-    }
-    void* out = next_;
-    next_ += size;
-    left_ -= size;
-    return out;
-  }
-
- private:
-  static constexpr std::size_t kAlign = alignof(std::max_align_t);
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::vector<std::unique_ptr<std::max_align_t[]>> blocks_;
-  char* next_ = nullptr;
-  std::size_t left_ = 0;
-};
-
-// The arena of the document this thread is reading, if any.
-thread_local Arena* currentArena = nullptr;
-
-// Makes `arena` the one that document nodes on this thread come from, until the scope ends. Every node
-// made inside the scope must be gone before it ends: the tree is a local of the scope.
-class ArenaScope {
- public:
-  explicit ArenaScope(Arena& arena) : outer_(currentArena) { currentArena = &arena; }
-  ~ArenaScope() { currentArena = outer_; }
-  ArenaScope(const ArenaScope&) = delete;
-  ArenaScope& operator=(const ArenaScope&) = delete;
-
- private:
-  Arena* outer_;
-};
-
-// Outside a scope (no arena) it is the ordinary allocator.
-template <typename T>
-struct ArenaAllocator {
-  using value_type = T;
-  ArenaAllocator() = default;
-  template <typename U>
-  ArenaAllocator(const ArenaAllocator<U>&) {}  // not explicit: the containers convert allocators
-  T* allocate(std::size_t n) {
-    if (currentArena) return static_cast<T*>(currentArena->take(n * sizeof(T)));
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, std::size_t n) {
-    if (!currentArena) std::allocator<T>().deallocate(p, n);
-  }
-  template <typename U>
-  bool operator==(const ArenaAllocator<U>&) const {
-    return true;
-  }
-};
-
-using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
-                                  double, ArenaAllocator>;
-
-// Raised inside the reader only; parseLibrary turns it into the load result's message.
+// Raised inside the reader only; the reader turns it into the load result's message.
 struct Fault {
   std::string message;
 };
@@ -96,33 +47,6 @@ std::string inQuotes(std::string_view s) {
   out += s;
   out += '"';
   return out;
-}
-
-std::string describe(const Json& v) {
-  switch (v.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "an array";
-    case Json::value_t::string:
-      return "a string";
-    case Json::value_t::boolean:
-      return "true or false";
-    case Json::value_t::binary:
-      return "binary data";
-    case Json::value_t::discarded:
-      return "nothing";
-    default:
-      return "a number";
-  }
-}
-
-// What a value is, without writing out a value that may be nested deeply.
-std::string shortly(const Json& v) {
-  if (v.is_array()) return "an array of " + std::to_string(v.size());
-  return describe(v);
 }
 
 int hexDigit(char c) {
@@ -143,6 +67,140 @@ std::optional<Color> parseColor(std::string_view s) {
   return Color{ch[0], ch[1], ch[2], ch[3]};
 }
 
+enum class Type : std::uint8_t { Null, Flag, Number, String, Array, Object };
+
+const char* describe(Type t) {
+  switch (t) {
+    case Type::Null:
+      return "null";
+    case Type::Flag:
+      return "true or false";
+    case Type::Number:
+      return "a number";
+    case Type::String:
+      return "a string";
+    case Type::Array:
+      return "an array";
+    case Type::Object:
+      return "an object";
+  }
+  return "nothing";
+}
+
+// One JSON value held whole while it is checked, as a flat list of nodes in document order: a
+// container's members follow it, and each node knows where its own members end. Cleared and reused
+// for the next value, so it holds at most one item at a time.
+class Tape {
+ public:
+  struct Node {
+    Type type;
+    bool flag;                       // Type::Flag
+    std::uint32_t end;               // the index after this node's members
+    std::uint32_t count;             // members of an array or object
+    std::uint32_t key, keyLength;    // in chars_: the member's name in its object
+    std::uint32_t text, textLength;  // in chars_: a string, or a number as written
+  };
+
+  void clear() {
+    nodes_.clear();
+    chars_.clear();
+    open_.clear();
+    pendingKey_ = {0, 0};
+  }
+  bool done() const { return !nodes_.empty() && open_.empty(); }
+
+  void key(std::string_view k) { pendingKey_ = {store(k), static_cast<std::uint32_t>(k.size())}; }
+  void scalar(Type type, std::string_view text, bool flag = false) {
+    Node& n = add(type);
+    n.flag = flag;
+    n.text = store(text);
+    n.textLength = static_cast<std::uint32_t>(text.size());
+    n.end = static_cast<std::uint32_t>(nodes_.size());
+  }
+  void open(Type type) {
+    add(type);
+    open_.push_back(static_cast<std::uint32_t>(nodes_.size() - 1));
+  }
+  void close() {
+    nodes_[open_.back()].end = static_cast<std::uint32_t>(nodes_.size());
+    open_.pop_back();
+  }
+
+  const Node& node(std::uint32_t i) const { return nodes_[i]; }
+  std::string_view chars(std::uint32_t at, std::uint32_t length) const {
+    return std::string_view(chars_).substr(at, length);
+  }
+
+ private:
+  Node& add(Type type) {
+    if (!open_.empty()) ++nodes_[open_.back()].count;
+    Node n{type, false, 0, 0, pendingKey_.first, pendingKey_.second, 0, 0};
+    pendingKey_ = {0, 0};
+    nodes_.push_back(n);
+    return nodes_.back();
+  }
+  std::uint32_t store(std::string_view s) {
+    auto at = static_cast<std::uint32_t>(chars_.size());
+    chars_.append(s);
+    return at;
+  }
+
+  std::vector<Node> nodes_;
+  std::string chars_;
+  std::vector<std::uint32_t> open_;
+  std::pair<std::uint32_t, std::uint32_t> pendingKey_{0, 0};
+};
+
+// A node of a tape, read as a JSON value.
+class Value {
+ public:
+  Value(const Tape& tape, std::uint32_t index) : tape_(&tape), index_(index) {}
+
+  Type type() const { return node().type; }
+  bool is(Type t) const { return node().type == t; }
+  std::size_t size() const { return node().count; }
+  std::string_view key() const { return tape_->chars(node().key, node().keyLength); }
+  // A string's text, or a number as it is written.
+  std::string_view text() const { return tape_->chars(node().text, node().textLength); }
+  bool flag() const { return node().flag; }
+
+  class Iterator {
+   public:
+    Iterator(const Tape& tape, std::uint32_t index) : tape_(&tape), index_(index) {}
+    Value operator*() const { return Value(*tape_, index_); }
+    Iterator& operator++() {
+      index_ = tape_->node(index_).end;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+   private:
+    const Tape* tape_;
+    std::uint32_t index_;
+  };
+  Iterator begin() const { return Iterator(*tape_, index_ + 1); }
+  Iterator end() const { return Iterator(*tape_, node().end); }
+
+  // The member `n` of an array (which must have it).
+  Value operator[](std::size_t n) const {
+    Iterator it = begin();
+    for (; n > 0; --n)
+      ++it;
+    return *it;
+  }
+  std::optional<Value> find(std::string_view name) const {
+    for (Value v : *this) {
+      if (v.key() == name) return v;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const Tape::Node& node() const { return tape_->node(index_); }
+  const Tape* tape_;
+  std::uint32_t index_;
+};
+
 // What one clip of a symbol makes: how deep its clips nest (1 for a clip that holds none) and the most
 // items below it on any one frame, counting the items of the clips it holds on their fullest frames.
 struct ClipSize {
@@ -150,15 +208,69 @@ struct ClipSize {
   std::uint64_t items = 0;
 };
 
-// Where in the document the reader is, for messages: the symbol, the item (its index in the symbol's
-// item list and its instance name), and the field below that.
+// The frame count of a symbol whose "frames" field comes after its items: the checks against it wait
+// for the end of the symbol.
+constexpr int kFramesNotYetRead = INT_MAX;
+
+// Turns the events of the JSON text into the library, checking each value as it is complete. Where in
+// the document it is, for messages: the symbol, the item (its index in the symbol's item list and its
+// instance name), and the field below that.
 class Reader {
  public:
-  explicit Reader(std::string baseDir) : baseDir_(std::move(baseDir)) {}
+  explicit Reader(std::string baseDir) { lib_.baseDir = std::move(baseDir); }
 
-  Library library(const Json& doc);
+  // The events, as the JSON reader hands them. After the first fault the rest of the text is still
+  // read, so that a text that is not JSON says so first, but nothing more is taken from it.
+  bool Null() { return scalar(Type::Null, {}); }
+  bool Bool(bool b) { return scalar(Type::Flag, {}, b); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return scalar(Type::Number, {s, n}); }
+  bool String(const char* s, rapidjson::SizeType n, bool) { return scalar(Type::String, {s, n}); }
+  bool Key(const char* s, rapidjson::SizeType n, bool);
+  bool StartObject() { return open(Type::Object); }
+  bool StartArray() { return open(Type::Array); }
+  bool EndObject(rapidjson::SizeType) { return close(); }
+  bool EndArray(rapidjson::SizeType) { return close(); }
+  // Unused with numbers read as text; the JSON reader's handler concept names them.
+  bool Int(int) { return true; }
+  bool Uint(unsigned) { return true; }
+  bool Int64(std::int64_t) { return true; }
+  bool Uint64(std::uint64_t) { return true; }
+  bool Double(double) { return true; }
+
+  bool failed() const { return fault_.has_value(); }
+  // After the whole text was read as JSON: the library, or the first fault.
+  Library finish();
+  const std::string& fault() const { return *fault_; }
 
  private:
+  // Where the stream of events stands outside the values held whole.
+  enum class Level { Start, Document, Symbols, Symbol, Items, End };
+  // The fields of the document and of a symbol, for the value that comes next.
+  enum class Field { None, Other, Format, Version, Root, Stage, Symbols, Frames, Labels, Stops, Items, Item };
+
+  bool scalar(Type type, std::string_view text, bool flag = false);
+  bool open(Type type);
+  bool close();
+  template <typename F>
+  bool guarded(F&& f) {
+    if (fault_) return true;
+    try {
+      f();
+    } catch (const Fault& f) {
+      fault_ = f.message;
+    }
+    return true;
+  }
+  // A value arrives at a level that is not held whole; `type` is what it is.
+  void arrive(Type type);
+  // The format and the version, checked at the end before anything else; noted even after a fault.
+  void noteDocumentField(Field field, Value v);
+  // After a fault: the top level of the document is still followed for its format and version.
+  void skim(Type type, std::string_view text, bool flag);
+  void held(Value v);  // a value held whole is complete
+  void startSymbol(std::string_view name);
+  void endSymbol();
+
   [[noreturn]] void fail(const std::string& field, const std::string& what) const {
     std::string s = "artwork: ";
     if (inSymbol_) {
@@ -171,248 +283,475 @@ class Reader {
     throw Fault{s + (field.empty() ? "" : "field " + inQuotes(field) + " ") + what};
   }
 
-  // A view, not the literal: the map compares it with every key on the way down without measuring it again.
-  const Json* member(const Json& obj, std::string_view key) const {
-    auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
-  }
-  const Json& required(const Json& obj, const char* key, const std::string& field) const {
-    const Json* v = member(obj, key);
+  std::optional<Value> member(Value obj, std::string_view key) const { return obj.find(key); }
+  Value required(Value obj, const char* key, const std::string& field) const {
+    std::optional<Value> v = member(obj, key);
     if (!v) fail(field, "is missing");
     return *v;
   }
-  // Misspelt fields would otherwise be dropped without a word and the default used in their place.
-  void onlyKnown(const Json& obj, std::initializer_list<std::string_view> known,
-                 const std::string& prefix) const {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      if (std::find(known.begin(), known.end(), it.key()) == known.end())
-        fail(prefix + it.key(), "is not a field here");
+  // Misspelt fields would otherwise be dropped without a word and the default used in their place; a
+  // field given twice would leave which one counts to chance.
+  void onlyKnown(Value obj, std::initializer_list<std::string_view> known, const std::string& prefix) const {
+    std::uint32_t seen = 0;
+    for (Value v : obj) {
+      auto at = std::find(known.begin(), known.end(), v.key());
+      if (at == known.end()) fail(prefix + std::string(v.key()), "is not a field here");
+      std::uint32_t bit = 1u << (at - known.begin());
+      if (seen & bit) fail(prefix + std::string(v.key()), "is given twice");
+      seen |= bit;
     }
   }
 
-  const Json& object(const Json& v, const std::string& field) const {
-    if (!v.is_object()) fail(field, "must be an object, not " + describe(v));
+  Value object(Value v, const std::string& field) const {
+    if (!v.is(Type::Object)) fail(field, std::string("must be an object, not ") + describe(v.type()));
     return v;
   }
-  const Json& array(const Json& v, const std::string& field) const {
-    if (!v.is_array()) fail(field, "must be an array, not " + describe(v));
+  Value array(Value v, const std::string& field) const {
+    if (!v.is(Type::Array)) fail(field, std::string("must be an array, not ") + describe(v.type()));
     return v;
   }
-  double number(const Json& v, const std::string& field) const {
-    if (!v.is_number()) fail(field, "must be a number, not " + describe(v));
-    double d = v.get<double>();
-    if (!std::isfinite(d)) fail(field, "must be a finite number");
-    return d;
+  // What a value is, without writing out a value that may be nested deeply.
+  static std::string shortly(Value v) {
+    if (v.is(Type::Array)) return "an array of " + std::to_string(v.size());
+    return describe(v.type());
   }
-  int whole(const Json& v, const std::string& field) const {
-    constexpr auto lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    if (v.is_number_unsigned()) {
-      auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(hi)) fail(field, "is too large");
-      return static_cast<int>(u);
-    }
-    if (v.is_number_integer()) {
-      auto i = v.get<std::int64_t>();
-      if (i < lo || i > hi) fail(field, "is out of range");
-      return static_cast<int>(i);
-    }
-    // A file that writes every number with a fraction is met half way: 2.0 is a whole number.
-    double d = number(v, field);
-    if (d != std::floor(d)) fail(field, "must be a whole number, not " + v.dump());
-    if (d < lo || d > hi) fail(field, "is out of range");
-    return static_cast<int>(d);
+  double number(Value v, const std::string& field) const;
+  int whole(Value v, const std::string& field) const;
+  bool flag(Value v, const std::string& field) const {
+    if (!v.is(Type::Flag)) fail(field, std::string("must be true or false, not ") + describe(v.type()));
+    return v.flag();
   }
-  bool flag(const Json& v, const std::string& field) const {
-    if (!v.is_boolean()) fail(field, "must be true or false, not " + describe(v));
-    return v.get<bool>();
+  std::string_view text(Value v, const std::string& field) const {
+    if (!v.is(Type::String)) fail(field, std::string("must be a string, not ") + describe(v.type()));
+    return v.text();
   }
-  std::string text(const Json& v, const std::string& field) const {
-    if (!v.is_string()) fail(field, "must be a string, not " + describe(v));
-    return v.get<std::string>();
-  }
-  Color color(const Json& v, const std::string& field) const {
-    std::string s = text(v, field);
+  Color color(Value v, const std::string& field) const {
+    std::string_view s = text(v, field);
     std::optional<Color> c = parseColor(s);
     if (!c) fail(field, "is not a colour \"#rrggbb\" or \"#rrggbbaa\": " + inQuotes(s));
     return *c;
   }
 
   // Optional fields: the value stays as it is (the struct's default) when the field is absent.
-  void optNumber(const Json& obj, const char* key, const std::string& prefix, double& out) const {
-    if (const Json* v = member(obj, key)) out = number(*v, prefix + key);
+  void optNumber(Value obj, const char* key, const std::string& prefix, double& out) const {
+    if (std::optional<Value> v = member(obj, key)) out = number(*v, prefix + key);
   }
-  void optFlag(const Json& obj, const char* key, const std::string& prefix, bool& out) const {
-    if (const Json* v = member(obj, key)) out = flag(*v, prefix + key);
+  void optFlag(Value obj, const char* key, const std::string& prefix, bool& out) const {
+    if (std::optional<Value> v = member(obj, key)) out = flag(*v, prefix + key);
   }
-  void optColor(const Json& obj, const char* key, const std::string& prefix,
-                std::optional<Color>& out) const {
-    if (const Json* v = member(obj, key)) out = color(*v, prefix + key);
+  void optColor(Value obj, const char* key, const std::string& prefix, std::optional<Color>& out) const {
+    if (std::optional<Value> v = member(obj, key)) out = color(*v, prefix + key);
   }
 
-  void readStage(const Json& doc, Library& lib) const;
-  SymbolDef readSymbol(const std::string& name, const Json& v);
-  Placement readItem(const Json& v, const SymbolDef& symbol);
-  void readKeys(const Json& item, Placement& p);
-  void readShape(const Json& v, ShapeDef& s) const;
-  void readText(const Json& v, TextDef& t) const;
-  void readPicture(const Json& v, PictureDef& pic) const;
+  void readStage(Value stage);
+  void readLabels(Value labels);
+  void readStops(Value stops);
+  Placement readItem(Value v);
+  void readKeys(Value item, Placement& p);
+  void readShape(Value v, ShapeDef& s) const;
+  void readText(Value v, TextDef& t) const;
+  void readPicture(Value v, PictureDef& pic) const;
+  void checkLateFrames();
   void checkNames(const SymbolDef& symbol);
-  void checkCycles(const Library& lib);
+  void checkSymbolsNamed();
+  void checkCycles();
   void measure(const SymbolDef& def, std::map<std::string_view, ClipSize>& sizes);
 
-  std::string baseDir_;
-  const Json* symbolsJson_ = nullptr;
+  Library lib_;
+  std::optional<std::string> fault_;
+  Tape tape_;
+  bool holding_ = false;  // the events go to tape_ until the value is complete
+  Level level_ = Level::Start;
+  Field next_ = Field::None;  // the field whose value comes next
+  // The document's fields seen so far, and a fault of the stage, which the document's own checks come
+  // before.
+  std::uint32_t docSeen_ = 0;
+  std::optional<std::string> format_, formatFault_;
+  std::optional<int> version_;
+  std::optional<std::string> versionFault_;
+  std::optional<std::string> stageFault_;
+  int depth_ = 0;                // of the containers open in the text
+  Field skimmed_ = Field::None;  // after a fault: the top-level field whose value comes next
+
+  // The symbol being read.
+  SymbolDef* def_ = nullptr;
+  std::uint32_t symbolSeen_ = 0;
+  std::vector<Placement> items_;     // its items, moved into it at its end
+  bool framesLate_ = false;          // its labels, stops or items came before its "frames"
+  std::vector<int> stopsInOrder_;    // while framesLate_: the stops as written
+  std::vector<bool> wholeTimeline_;  // while framesLate_: the items without "frames"
+
   bool inSymbol_ = false;
   std::string symbol_;
   int item_ = -1;
   std::string itemName_;
 };
 
-Library Reader::library(const Json& doc) {
-  if (!doc.is_object()) fail("", "the document must be an object, not " + describe(doc));
-  onlyKnown(doc, {"format", "version", "stage", "root", "symbols"}, "");
-  std::string format = text(required(doc, "format", "format"), "format");
-  if (format != kArtworkFormat)
-    fail("format", "must be " + inQuotes(kArtworkFormat) + ", not " + inQuotes(format));
-  int version = whole(required(doc, "version", "version"), "version");
-  if (version != kArtworkVersion)
-    fail("version", "is " + std::to_string(version) + "; this book reads version 1");
+double Reader::number(Value v, const std::string& field) const {
+  if (!v.is(Type::Number)) fail(field, std::string("must be a number, not ") + describe(v.type()));
+  std::string_view s = v.text();
+  double d = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+  // Beyond the range of a double: too large is not finite, too small is as good as 0.
+  if (ec == std::errc::result_out_of_range) d = std::strtod(std::string(s).c_str(), nullptr);
+  if (!std::isfinite(d)) fail(field, "must be a finite number");
+  return d;
+}
 
-  Library lib;
-  readStage(doc, lib);
-  const Json& symbols = object(required(doc, "symbols", "symbols"), "symbols");
-  symbolsJson_ = &symbols;
-  lib.root = text(required(doc, "root", "root"), "root");
-  if (!symbols.contains(lib.root)) fail("root", "names no symbol " + inQuotes(lib.root));
-
-  for (auto it = symbols.begin(); it != symbols.end(); ++it) {
-    SymbolDef def = readSymbol(it.key(), it.value());
-    lib.symbols.emplace(it.key(), std::move(def));
+int Reader::whole(Value v, const std::string& field) const {
+  constexpr auto lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  if (!v.is(Type::Number)) fail(field, std::string("must be a number, not ") + describe(v.type()));
+  std::string_view s = v.text();
+  if (s.find_first_of(".eE") == std::string_view::npos) {
+    std::int64_t i = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
+    bool negative = s.front() == '-';
+    if (ec != std::errc() || i > hi || i < lo) fail(field, negative ? "is out of range" : "is too large");
+    return static_cast<int>(i);
   }
-  checkCycles(lib);
-  lib.baseDir = baseDir_;
-  return lib;
+  // A file that writes every number with a fraction is met half way: 2.0 is a whole number.
+  double d = number(v, field);
+  if (d != std::floor(d)) fail(field, "must be a whole number, not " + std::string(s));
+  if (d < lo || d > hi) fail(field, "is out of range");
+  return static_cast<int>(d);
 }
 
-void Reader::readStage(const Json& doc, Library& lib) const {
-  const Json& stage = object(required(doc, "stage", "stage"), "stage");
+void Reader::noteDocumentField(Field field, Value v) {
+  try {
+    if (field == Field::Format)
+      format_ = std::string(text(v, "format"));
+    else
+      version_ = whole(v, "version");
+  } catch (const Fault& f) {
+    (field == Field::Format ? formatFault_ : versionFault_) = f.message;
+  }
+}
+
+void Reader::skim(Type type, std::string_view text, bool flag) {
+  if (depth_ != 1 || skimmed_ == Field::None) return;
+  Field field = skimmed_;
+  skimmed_ = Field::None;
+  if (field != Field::Format && field != Field::Version) return;
+  inSymbol_ = false;  // the fields of the document, wherever the fault was
+  tape_.clear();
+  if (type == Type::Object || type == Type::Array) {
+    tape_.open(type);
+    tape_.close();
+  } else {
+    tape_.scalar(type, text, flag);
+  }
+  noteDocumentField(field, Value(tape_, 0));
+}
+
+bool Reader::scalar(Type type, std::string_view text, bool flag) {
+  if (fault_) skim(type, text, flag);
+  return guarded([&] {
+    if (!holding_) {
+      arrive(type);
+      tape_.clear();
+    }
+    tape_.scalar(type, text, flag);
+    if (tape_.done()) {
+      holding_ = false;
+      held(Value(tape_, 0));
+    }
+  });
+}
+
+bool Reader::open(Type type) {
+  if (fault_) skim(type, {}, false);
+  ++depth_;
+  return guarded([&] {
+    if (!holding_) {
+      arrive(type);
+      if (!holding_) return;  // a level that is read as a stream
+      tape_.clear();
+    }
+    tape_.open(type);
+  });
+}
+
+bool Reader::close() {
+  --depth_;
+  return guarded([&] {
+    if (holding_) {
+      tape_.close();
+      if (tape_.done()) {
+        holding_ = false;
+        held(Value(tape_, 0));
+      }
+      return;
+    }
+    switch (level_) {
+      case Level::Document:
+        level_ = Level::End;
+        break;
+      case Level::Symbols:
+        level_ = Level::Document;
+        break;
+      case Level::Symbol:
+        endSymbol();
+        level_ = Level::Symbols;
+        break;
+      case Level::Items:
+        level_ = Level::Symbol;
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+bool Reader::Key(const char* s, rapidjson::SizeType n, bool) {
+  std::string_view key(s, n);
+  if (fault_ && depth_ == 1) {
+    const std::string_view known[] = {"format", "version", "stage", "root", "symbols"};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+      if (key == known[i]) docSeen_ |= 1u << i;
+    }
+    skimmed_ = key == "format" ? Field::Format : key == "version" ? Field::Version : Field::Other;
+  }
+  return guarded([&] {
+    if (holding_) {
+      tape_.key(key);
+      return;
+    }
+    // The fields of a level read as a stream, each at most once.
+    auto field = [&](std::initializer_list<std::pair<std::string_view, Field>> known, std::uint32_t& seen) {
+      std::uint32_t bit = 1;
+      for (const auto& [name, f] : known) {
+        if (name == key) {
+          if (seen & bit) fail(std::string(key), "is given twice");
+          seen |= bit;
+          next_ = f;
+          return;
+        }
+        bit <<= 1;
+      }
+      fail(std::string(key), "is not a field here");
+    };
+    switch (level_) {
+      case Level::Document:
+        field({{"format", Field::Format},
+               {"version", Field::Version},
+               {"stage", Field::Stage},
+               {"root", Field::Root},
+               {"symbols", Field::Symbols}},
+              docSeen_);
+        break;
+      case Level::Symbols:
+        startSymbol(key);
+        break;
+      case Level::Symbol:
+        field({{"frames", Field::Frames},
+               {"labels", Field::Labels},
+               {"stops", Field::Stops},
+               {"items", Field::Items}},
+              symbolSeen_);
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void Reader::arrive(Type type) {
+  switch (level_) {
+    case Level::Start:
+      if (type != Type::Object)
+        fail("", std::string("the document must be an object, not ") + describe(type));
+      level_ = Level::Document;
+      return;
+    case Level::Document:
+      if (next_ == Field::Symbols) {
+        if (type != Type::Object) fail("symbols", std::string("must be an object, not ") + describe(type));
+        level_ = Level::Symbols;
+        return;
+      }
+      break;
+    case Level::Symbols:
+      if (type != Type::Object) fail("", std::string("must be an object, not ") + describe(type));
+      level_ = Level::Symbol;
+      return;
+    case Level::Symbol:
+      if (def_->frameCount == kFramesNotYetRead && next_ != Field::Frames) framesLate_ = true;
+      if (next_ == Field::Items) {
+        if (type != Type::Array) fail("items", std::string("must be an array, not ") + describe(type));
+        level_ = Level::Items;
+        return;
+      }
+      break;
+    case Level::Items:
+      next_ = Field::Item;
+      break;
+    case Level::End:
+      break;
+  }
+  holding_ = true;
+}
+
+void Reader::held(Value v) {
+  switch (next_) {
+    case Field::Format:
+    case Field::Version:
+      noteDocumentField(next_, v);
+      break;
+    case Field::Root:
+      lib_.root = std::string(text(v, "root"));
+      break;
+    case Field::Stage:
+      try {
+        readStage(v);
+      } catch (const Fault& f) {
+        stageFault_ = f.message;
+      }
+      break;
+    case Field::Frames:
+      def_->frameCount = whole(v, "frames");
+      if (def_->frameCount < 1) fail("frames", "must be 1 or more");
+      break;
+    case Field::Labels:
+      readLabels(v);
+      break;
+    case Field::Stops:
+      readStops(v);
+      break;
+    case Field::Item:
+      item_ = static_cast<int>(items_.size());
+      itemName_.clear();
+      items_.push_back(readItem(v));
+      item_ = -1;
+      itemName_.clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void Reader::readStage(Value stage) {
+  object(stage, "stage");
   onlyKnown(stage, {"width", "height", "frameRate", "background"}, "stage.");
-  lib.stageWidth = number(required(stage, "width", "stage.width"), "stage.width");
-  if (lib.stageWidth <= 0) fail("stage.width", "must be above 0");
-  lib.stageHeight = number(required(stage, "height", "stage.height"), "stage.height");
-  if (lib.stageHeight <= 0) fail("stage.height", "must be above 0");
-  optNumber(stage, "frameRate", "stage.", lib.frameRate);
-  if (lib.frameRate < 1 || lib.frameRate > 240) fail("stage.frameRate", "must be from 1 to 240");
-  if (const Json* v = member(stage, "background")) lib.background = color(*v, "stage.background");
+  lib_.stageWidth = number(required(stage, "width", "stage.width"), "stage.width");
+  if (lib_.stageWidth <= 0) fail("stage.width", "must be above 0");
+  lib_.stageHeight = number(required(stage, "height", "stage.height"), "stage.height");
+  if (lib_.stageHeight <= 0) fail("stage.height", "must be above 0");
+  optNumber(stage, "frameRate", "stage.", lib_.frameRate);
+  if (lib_.frameRate < 1 || lib_.frameRate > 240) fail("stage.frameRate", "must be from 1 to 240");
+  if (std::optional<Value> v = member(stage, "background")) lib_.background = color(*v, "stage.background");
 }
 
-SymbolDef Reader::readSymbol(const std::string& name, const Json& v) {
+void Reader::startSymbol(std::string_view name) {
   inSymbol_ = true;
   symbol_ = name;
   item_ = -1;
   itemName_.clear();
-  SymbolDef def;
-  def.name = name;
-  if (!v.is_object()) fail("", "must be an object, not " + describe(v));
-  onlyKnown(v, {"frames", "labels", "stops", "items"}, "");
-  if (const Json* f = member(v, "frames")) def.frameCount = whole(*f, "frames");
-  if (def.frameCount < 1) fail("frames", "must be 1 or more");
-  auto inRange = [&](int frame) { return frame >= 1 && frame <= def.frameCount; };
-  std::string range = "1.." + std::to_string(def.frameCount);
-
-  if (const Json* labels = member(v, "labels")) {
-    object(*labels, "labels");
-    for (auto it = labels->begin(); it != labels->end(); ++it) {
-      std::string field = "labels." + it.key();
-      int frame = whole(it.value(), field);
-      if (!inRange(frame))
-        fail(field, "is on frame " + std::to_string(frame) + ", outside the frames " + range);
-      auto [at, fresh] = def.labels.emplace(frame, it.key());
-      if (!fresh)
-        fail(field, "is on frame " + std::to_string(frame) + ", which has the label " + inQuotes(at->second));
-    }
+  auto [at, fresh] = lib_.symbols.try_emplace(std::string(name));
+  if (!fresh) {
+    inSymbol_ = false;
+    fail("symbols." + std::string(name), "is given twice");
   }
-  if (const Json* stops = member(v, "stops")) {
-    array(*stops, "stops");
-    for (std::size_t i = 0; i < stops->size(); ++i) {
-      std::string field = "stops[" + std::to_string(i) + "]";
-      int frame = whole((*stops)[i], field);
-      if (!inRange(frame)) fail(field, "is frame " + std::to_string(frame) + ", outside the frames " + range);
-      def.stopFrames.insert(frame);
-    }
-  }
-  if (const Json* items = member(v, "items")) {
-    array(*items, "items");
-    for (std::size_t i = 0; i < items->size(); ++i) {
-      item_ = static_cast<int>(i);
-      itemName_.clear();
-      def.placements.push_back(readItem((*items)[i], def));
-    }
-    item_ = -1;
-    itemName_.clear();
-  }
-  checkNames(def);
-  def.frameIndex = FrameIndex(def.placements);
-  inSymbol_ = false;
-  return def;
+  def_ = &at->second;
+  def_->name = name;
+  def_->frameCount = kFramesNotYetRead;
+  symbolSeen_ = 0;
+  items_.clear();
+  framesLate_ = false;
+  stopsInOrder_.clear();
+  wholeTimeline_.clear();
 }
 
-Placement Reader::readItem(const Json& v, const SymbolDef& symbol) {
+void Reader::readLabels(Value labels) {
+  object(labels, "labels");
+  std::set<std::string_view> names;
+  const int frames = def_->frameCount;
+  for (Value v : labels) {
+    std::string field = "labels." + std::string(v.key());
+    if (!names.insert(v.key()).second) fail(field, "is given twice");
+    int frame = whole(v, field);
+    if (frame < 1 || frame > frames)
+      fail(field,
+           "is on frame " + std::to_string(frame) + ", outside the frames 1.." + std::to_string(frames));
+    auto [at, fresh] = def_->labels.emplace(frame, std::string(v.key()));
+    if (!fresh)
+      fail(field, "is on frame " + std::to_string(frame) + ", which has the label " + inQuotes(at->second));
+  }
+}
+
+void Reader::readStops(Value stops) {
+  array(stops, "stops");
+  const int frames = def_->frameCount;
+  std::size_t i = 0;
+  for (Value v : stops) {
+    std::string field = "stops[" + std::to_string(i++) + "]";
+    int frame = whole(v, field);
+    if (frame < 1 || frame > frames)
+      fail(field, "is frame " + std::to_string(frame) + ", outside the frames 1.." + std::to_string(frames));
+    def_->stopFrames.insert(frame);
+    if (framesLate_) stopsInOrder_.push_back(frame);
+  }
+}
+
+Placement Reader::readItem(Value v) {
   Placement p;
-  if (!v.is_object()) fail("", "must be an object, not " + describe(v));
+  if (!v.is(Type::Object)) fail("", std::string("must be an object, not ") + describe(v.type()));
   // The name first, so that every later message can show it.
-  if (const Json* n = member(v, "name")) p.name = text(*n, "name");
+  if (std::optional<Value> n = member(v, "name")) p.name = text(*n, "name");
   itemName_ = p.name;
-  std::string kind = text(required(v, "kind", "kind"), "kind");
+  std::string_view kind = text(required(v, "kind", "kind"), "kind");
   if (kind == "clip") {
     p.kind = Placement::Kind::Clip;
     onlyKnown(v, {"kind", "name", "frames", "keys", "visible", "symbol"}, "");
+    // Whether it names a symbol is known once every symbol is read.
     p.symbol = text(required(v, "symbol", "symbol"), "symbol");
-    if (!symbolsJson_->contains(p.symbol)) fail("symbol", "names no symbol " + inQuotes(p.symbol));
   } else if (kind == "shape") {
     p.kind = Placement::Kind::Shape;
     onlyKnown(v, {"kind", "name", "frames", "keys", "visible", "shape"}, "");
-    readShape(required(v, "shape", "shape"), p.shape);
+    readShape(required(v, "shape", "shape"), *p.shape);
   } else if (kind == "text") {
     p.kind = Placement::Kind::Text;
     onlyKnown(v, {"kind", "name", "frames", "keys", "visible", "text"}, "");
-    if (const Json* t = member(v, "text")) readText(*t, p.text);
+    if (std::optional<Value> t = member(v, "text")) readText(*t, *p.text);
   } else if (kind == "picture") {
     p.kind = Placement::Kind::Picture;
     onlyKnown(v, {"kind", "name", "frames", "keys", "visible", "picture"}, "");
-    readPicture(required(v, "picture", "picture"), p.picture);
+    readPicture(required(v, "picture", "picture"), *p.picture);
   } else {
     fail("kind", "is " + inQuotes(kind) + "; known kinds are \"clip\", \"shape\", \"text\", \"picture\"");
   }
 
+  const int frames = def_->frameCount;
   p.firstFrame = 1;
-  p.lastFrame = symbol.frameCount;
-  if (const Json* f = member(v, "frames")) {
-    if (!f->is_array() || f->size() != 2) fail("frames", "must be [first, last], not " + shortly(*f));
+  p.lastFrame = frames;
+  std::optional<Value> f = member(v, "frames");
+  if (f) {
+    if (!f->is(Type::Array) || f->size() != 2) fail("frames", "must be [first, last], not " + shortly(*f));
     p.firstFrame = whole((*f)[0], "frames[0]");
     p.lastFrame = whole((*f)[1], "frames[1]");
     std::string span = "[" + std::to_string(p.firstFrame) + ", " + std::to_string(p.lastFrame) + "]";
     if (p.firstFrame > p.lastFrame) fail("frames", span + " is reversed");
-    if (p.firstFrame < 1 || p.lastFrame > symbol.frameCount)
-      fail("frames", span + " lies outside the frames 1.." + std::to_string(symbol.frameCount));
+    if (p.firstFrame < 1 || p.lastFrame > frames)
+      fail("frames", span + " lies outside the frames 1.." + std::to_string(frames));
   }
+  if (framesLate_) wholeTimeline_.push_back(!f);
   readKeys(v, p);
   optFlag(v, "visible", "", p.visible);
   return p;
 }
 
-void Reader::readKeys(const Json& item, Placement& p) {
-  const Json* keys = member(item, "keys");
+void Reader::readKeys(Value item, Placement& p) {
+  std::optional<Value> keys = member(item, "keys");
   if (!keys) {
     p.keys = {Keyframe{p.firstFrame, Placing{}}};
     return;
   }
   array(*keys, "keys");
-  if (keys->empty())
+  if (keys->size() == 0)
     fail("keys", "is empty; an item needs a key on its first frame " + std::to_string(p.firstFrame));
-  for (std::size_t i = 0; i < keys->size(); ++i) {
+  p.keys.reserve(keys->size());
+  std::size_t i = 0;
+  for (Value k : *keys) {
     std::string prefix = "keys[" + std::to_string(i) + "].";
-    const Json& k = object((*keys)[i], "keys[" + std::to_string(i) + "]");
+    object(k, "keys[" + std::to_string(i) + "]");
     onlyKnown(k, {"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "tween"}, prefix);
     Keyframe key;
     key.frame = whole(required(k, "frame", prefix + "frame"), prefix + "frame");
@@ -437,13 +776,14 @@ void Reader::readKeys(const Json& item, Placement& p) {
     optNumber(k, "alpha", prefix, pl.alpha);
     optFlag(k, "tween", prefix, pl.tween);
     p.keys.push_back(key);
+    ++i;
   }
 }
 
-void Reader::readShape(const Json& v, ShapeDef& s) const {
+void Reader::readShape(Value v, ShapeDef& s) const {
   object(v, "shape");
   onlyKnown(v, {"type", "x", "y", "w", "h", "radius", "points", "fill", "stroke", "strokeWidth"}, "shape.");
-  std::string type = text(required(v, "type", "shape.type"), "shape.type");
+  std::string_view type = text(required(v, "type", "shape.type"), "shape.type");
   if (type == "rect") {
     s.kind = ShapeDef::Kind::Rect;
   } else if (type == "roundRect") {
@@ -464,12 +804,13 @@ void Reader::readShape(const Json& v, ShapeDef& s) const {
   optNumber(v, "w", "shape.", s.w);
   optNumber(v, "h", "shape.", s.h);
   optNumber(v, "radius", "shape.", s.radius);
-  if (const Json* pts = member(v, "points")) {
+  if (std::optional<Value> pts = member(v, "points")) {
     array(*pts, "shape.points");
-    for (std::size_t i = 0; i < pts->size(); ++i) {
-      std::string field = "shape.points[" + std::to_string(i) + "]";
-      const Json& pt = (*pts)[i];
-      if (!pt.is_array() || pt.size() != 2) fail(field, "must be [x, y], not " + shortly(pt));
+    s.points.reserve(pts->size());
+    std::size_t i = 0;
+    for (Value pt : *pts) {
+      std::string field = "shape.points[" + std::to_string(i++) + "]";
+      if (!pt.is(Type::Array) || pt.size() != 2) fail(field, "must be [x, y], not " + shortly(pt));
       s.points.push_back({number(pt[0], field + "[0]"), number(pt[1], field + "[1]")});
     }
   }
@@ -482,21 +823,21 @@ void Reader::readShape(const Json& v, ShapeDef& s) const {
   optNumber(v, "strokeWidth", "shape.", s.strokeWidth);
 }
 
-void Reader::readText(const Json& v, TextDef& t) const {
+void Reader::readText(Value v, TextDef& t) const {
   object(v, "text");
   onlyKnown(v,
             {"text", "w", "h", "font", "size", "bold", "color", "align", "multiline", "input", "selectable",
              "maxChars", "background", "border"},
             "text.");
-  if (const Json* s = member(v, "text")) t.text = text(*s, "text.text");
+  if (std::optional<Value> s = member(v, "text")) t.text = text(*s, "text.text");
   optNumber(v, "w", "text.", t.w);
   optNumber(v, "h", "text.", t.h);
-  if (const Json* s = member(v, "font")) t.font = text(*s, "text.font");
+  if (std::optional<Value> s = member(v, "font")) t.font = text(*s, "text.font");
   optNumber(v, "size", "text.", t.size);
   optFlag(v, "bold", "text.", t.bold);
-  if (const Json* c = member(v, "color")) t.color = color(*c, "text.color");
-  if (const Json* a = member(v, "align")) {
-    std::string align = text(*a, "text.align");
+  if (std::optional<Value> c = member(v, "color")) t.color = color(*c, "text.color");
+  if (std::optional<Value> a = member(v, "align")) {
+    std::string_view align = text(*a, "text.align");
     if (align == "left") {
       t.align = TextDef::Align::Left;
     } else if (align == "center") {
@@ -510,12 +851,12 @@ void Reader::readText(const Json& v, TextDef& t) const {
   optFlag(v, "multiline", "text.", t.multiline);
   optFlag(v, "input", "text.", t.input);
   optFlag(v, "selectable", "text.", t.selectable);
-  if (const Json* m = member(v, "maxChars")) t.maxChars = whole(*m, "text.maxChars");
+  if (std::optional<Value> m = member(v, "maxChars")) t.maxChars = whole(*m, "text.maxChars");
   optColor(v, "background", "text.", t.background);
   optColor(v, "border", "text.", t.border);
 }
 
-void Reader::readPicture(const Json& v, PictureDef& pic) const {
+void Reader::readPicture(Value v, PictureDef& pic) const {
   namespace fs = std::filesystem;
   object(v, "picture");
   onlyKnown(v, {"file", "w", "h"}, "picture.");
@@ -535,9 +876,56 @@ void Reader::readPicture(const Json& v, PictureDef& pic) const {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext != ".svg" && ext != ".png") fail("picture.file", inQuotes(pic.file) + " is neither .svg nor .png");
   std::error_code ec;
-  fs::path full = baseDir_.empty() ? path : fs::path(baseDir_) / path;
+  const std::string& base = lib_.baseDir;
+  fs::path full = base.empty() ? path : fs::path(base) / path;
   if (!fs::is_regular_file(full, ec))
-    fail("picture.file", inQuotes(pic.file) + " does not exist in " + inQuotes(baseDir_));
+    fail("picture.file", inQuotes(pic.file) + " does not exist in " + inQuotes(base));
+}
+
+void Reader::endSymbol() {
+  if (def_->frameCount == kFramesNotYetRead) def_->frameCount = 1;
+  if (framesLate_) checkLateFrames();
+  def_->placements.reserve(items_.size());
+  std::move(items_.begin(), items_.end(), std::back_inserter(def_->placements));
+  items_.clear();
+  checkNames(*def_);
+  def_->frameIndex = FrameIndex(def_->placements);
+  inSymbol_ = false;
+}
+
+// The checks against the symbol's frames for what came before its "frames" field, with the same
+// messages as when it comes first.
+void Reader::checkLateFrames() {
+  const int frames = def_->frameCount;
+  std::string range = "1.." + std::to_string(frames);
+  for (const auto& [frame, label] : def_->labels) {
+    if (frame > frames)
+      fail("labels." + label, "is on frame " + std::to_string(frame) + ", outside the frames " + range);
+  }
+  for (std::size_t i = 0; i < stopsInOrder_.size(); ++i) {
+    if (stopsInOrder_[i] > frames)
+      fail("stops[" + std::to_string(i) + "]",
+           "is frame " + std::to_string(stopsInOrder_[i]) + ", outside the frames " + range);
+  }
+  for (std::size_t n = 0; n < items_.size(); ++n) {
+    Placement& p = items_[n];
+    item_ = static_cast<int>(n);
+    itemName_ = p.name;
+    if (n < wholeTimeline_.size() && wholeTimeline_[n]) {
+      p.lastFrame = frames;
+      for (std::size_t i = 0; i < p.keys.size(); ++i) {
+        if (p.keys[i].frame > frames)
+          fail("keys[" + std::to_string(i) + "].frame", "is " + std::to_string(p.keys[i].frame) +
+                                                            ", outside the item's frames 1.." +
+                                                            std::to_string(frames));
+      }
+    } else if (p.lastFrame > frames) {
+      fail("frames", "[" + std::to_string(p.firstFrame) + ", " + std::to_string(p.lastFrame) +
+                         "] lies outside the frames " + range);
+    }
+  }
+  item_ = -1;
+  itemName_.clear();
 }
 
 void Reader::checkNames(const SymbolDef& symbol) {
@@ -549,6 +937,7 @@ void Reader::checkNames(const SymbolDef& symbol) {
     if (!symbol.placements[i].name.empty()) byName[symbol.placements[i].name].push_back(static_cast<int>(i));
   }
   for (auto& [name, indices] : byName) {
+    if (indices.size() < 2) continue;
     const auto& all = symbol.placements;
     std::stable_sort(indices.begin(), indices.end(),
                      [&](int a, int b) { return all[a].firstFrame < all[b].firstFrame; });
@@ -569,7 +958,21 @@ void Reader::checkNames(const SymbolDef& symbol) {
   }
 }
 
-void Reader::checkCycles(const Library& lib) {
+void Reader::checkSymbolsNamed() {
+  for (const auto& [name, def] : lib_.symbols) {
+    for (std::size_t i = 0; i < def.placements.size(); ++i) {
+      const Placement& p = def.placements[i];
+      if (p.kind != Placement::Kind::Clip || lib_.find(p.symbol)) continue;
+      inSymbol_ = true;
+      symbol_ = name;
+      item_ = static_cast<int>(i);
+      itemName_ = p.name;
+      fail("symbol", "names no symbol " + inQuotes(p.symbol));
+    }
+  }
+}
+
+void Reader::checkCycles() {
   // A symbol that holds itself on any frame, directly or through others, would be made again inside
   // each copy of itself. Depth first over the clip items, without recursion: long chains are fine. Each
   // symbol is measured once, when everything it holds has been.
@@ -580,7 +983,7 @@ void Reader::checkCycles(const Library& lib) {
     const SymbolDef* def;
     std::size_t next;
   };
-  for (const auto& [name, start] : lib.symbols) {
+  for (const auto& [name, start] : lib_.symbols) {
     if (marks[name] != Mark::Fresh) continue;
     std::vector<Step> stack{{&start, 0}};
     marks[name] = Mark::Open;
@@ -595,7 +998,7 @@ void Reader::checkCycles(const Library& lib) {
       std::size_t index = top.next++;
       const Placement& p = top.def->placements[index];
       if (p.kind != Placement::Kind::Clip) continue;
-      const SymbolDef* child = lib.find(p.symbol);
+      const SymbolDef* child = lib_.find(p.symbol);
       if (!child) continue;
       Mark& mark = marks[child->name];
       if (mark == Mark::Open) {
@@ -663,25 +1066,104 @@ void Reader::measure(const SymbolDef& def, std::map<std::string_view, ClipSize>&
   sizes[def.name] = size;
 }
 
-}  // namespace
+Library Reader::finish() {
+  // The document's own fields come first, as a reader of the file looks at them: what it is, its
+  // version, its stage, then its symbols.
+  // A text that is no object has none of them.
+  if (level_ == Level::Start && fault_) throw Fault{*fault_};
+  inSymbol_ = false;
+  if (formatFault_) throw Fault{*formatFault_};
+  if (!format_) fail("format", "is missing");
+  if (*format_ != kArtworkFormat)
+    fail("format", "must be " + inQuotes(kArtworkFormat) + ", not " + inQuotes(*format_));
+  if (versionFault_) throw Fault{*versionFault_};
+  if (!version_) fail("version", "is missing");
+  if (*version_ != kArtworkVersion)
+    fail("version", "is " + std::to_string(*version_) + "; this book reads version 1");
+  if (stageFault_) throw Fault{*stageFault_};
+  if (!(docSeen_ & (1u << 2))) fail("stage", "is missing");
+  if (fault_) throw Fault{*fault_};
+  if (!(docSeen_ & (1u << 4))) fail("symbols", "is missing");
+  if (!(docSeen_ & (1u << 3))) fail("root", "is missing");
+  if (!lib_.find(lib_.root)) fail("root", "names no symbol " + inQuotes(lib_.root));
+  checkSymbolsNamed();
+  checkCycles();
+  return std::move(lib_);
+}
 
-LoadResult parseLibrary(std::string_view json, const std::string& baseDir) {
+// The file read through a small buffer, as the JSON reader's input stream: the text is never held
+// whole. A byte 0 inside the text ends it for the JSON reader, which is checked after the read.
+class FileStream {
+ public:
+  using Ch = char;
+  explicit FileStream(int fd) : fd_(fd) { fill(); }
+
+  Ch Peek() const { return next_ < end_ ? *next_ : '\0'; }
+  Ch Take() {
+    if (next_ == end_) return '\0';
+    Ch c = *next_++;
+    if (next_ == end_) fill();
+    return c;
+  }
+  std::size_t Tell() const { return before_ + static_cast<std::size_t>(next_ - buffer_); }
+  bool atEnd() const { return next_ == end_; }
+  const std::string& error() const { return error_; }
+  // Output, which the JSON reader asks of in-place parsing only.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
+
+ private:
+  void fill() {
+    before_ += static_cast<std::size_t>(end_ - buffer_);
+    next_ = end_ = buffer_;
+    for (;;) {
+      ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error_ = std::strerror(errno);
+      if (got > 0) end_ = buffer_ + got;
+      return;
+    }
+  }
+
+  int fd_;
+  char buffer_[1 << 16];
+  char* next_ = buffer_;
+  char* end_ = buffer_;
+  std::size_t before_ = 0;
+  std::string error_;
+};
+
+// The message of a text that is not JSON, at a byte counted from 1.
+std::string notJson(std::size_t byte, rapidjson::ParseErrorCode code) {
+  std::string what = rapidjson::GetParseError_En(code);
+  if (!what.empty() && what.back() == '.') what.pop_back();
+  if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+  return "artwork: not JSON (at byte " + std::to_string(byte) + "): " + what;
+}
+
+// Numbers as written, so that each is converted once and exactly, and a message can show it as the file
+// has it; iterative, so that deeply nested text cannot exhaust the stack; UTF-8 checked.
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+                                 rapidjson::kParseValidateEncodingFlag;
+
+template <typename Stream>
+LoadResult read(Stream& stream, const std::string& baseDir, const std::function<bool()>& trailing) {
   LoadResult result;
-  Arena arena;
-  ArenaScope scope(arena);
   try {
-    Json doc;
-    try {
-      doc = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& e) {
-      std::string what = e.what();
-      // The library's own prefix ("[json.exception.parse_error.101] ") says nothing to a reader.
-      if (auto cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
-      result.error = "artwork: not JSON (at byte " + std::to_string(e.byte) + "): " + what;
+    Reader reader(baseDir);
+    rapidjson::Reader json;
+    rapidjson::ParseResult ok = json.Parse<kParseFlags>(stream, reader);
+    if (!ok) {
+      result.error = notJson(ok.Offset() + 1, ok.Code());
       return result;
     }
-    Reader reader(baseDir);
-    result.library = std::make_shared<const Library>(reader.library(doc));
+    if (trailing()) {
+      result.error = notJson(stream.Tell() + 1, rapidjson::kParseErrorDocumentRootNotSingular);
+      return result;
+    }
+    result.library = std::make_shared<const Library>(reader.finish());
   } catch (const Fault& f) {
     result.error = f.message;
   } catch (const std::exception& e) {
@@ -692,17 +1174,30 @@ LoadResult parseLibrary(std::string_view json, const std::string& baseDir) {
   return result;
 }
 
+}  // namespace
+
+LoadResult parseLibrary(std::string_view json, const std::string& baseDir) {
+  rapidjson::MemoryStream stream(json.data(), json.size());
+  return read(stream, baseDir, [&] { return stream.Tell() < json.size(); });
+}
+
 LoadResult loadLibraryFile(const std::string& path) {
   namespace fs = std::filesystem;
   LoadResult result;
   try {
-    FileText file = readRegularFile(path, std::numeric_limits<std::size_t>::max() / 2);
-    if (!file.text) {
-      result.error = "artwork: cannot read " + inQuotes(path) + ": " + file.error;
+    OpenedFile opened = openRegularFile(path);
+    if (!opened.isFile()) {
+      result.error = "artwork: cannot read " + inQuotes(path) + ": " + opened.error;
       return result;
     }
     fs::path dir = fs::path(path).parent_path();
-    result = parseLibrary(*file.text, dir.empty() ? std::string(".") : dir.string());
+    auto stream = std::make_unique<FileStream>(opened.file.fd());
+    result = read(*stream, dir.empty() ? std::string(".") : dir.string(), [&] { return !stream->atEnd(); });
+    if (!stream->error().empty()) {
+      result = {};
+      result.error = "artwork: cannot read " + inQuotes(path) + ": " + stream->error();
+      return result;
+    }
     if (!result) result.error += " (in " + inQuotes(path) + ")";
   } catch (const std::exception& e) {
     result = {};

@@ -112,16 +112,16 @@ Out writeItem(const Placement& p) {
     case Placement::Kind::Clip:
       break;
     case Placement::Kind::Shape:
-      o["shape"] = writeShape(p.shape);
+      o["shape"] = writeShape(*p.shape);
       break;
     case Placement::Kind::Text:
-      o["text"] = writeText(p.text);
+      o["text"] = writeText(*p.text);
       break;
     case Placement::Kind::Picture: {
       Out pic = Out::object();
-      pic["file"] = p.picture.file;
-      put(pic, "w", p.picture.w, 0);
-      put(pic, "h", p.picture.h, 0);
+      pic["file"] = p.picture->file;
+      put(pic, "w", p.picture->w, 0);
+      put(pic, "h", p.picture->h, 0);
       o["picture"] = std::move(pic);
       break;
     }

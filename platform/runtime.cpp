@@ -70,13 +70,13 @@ Owned<Item> Runtime::makeItem(const Placement& p) {
       break;
     }
     case Placement::Kind::Shape:
-      item.reset(new ShapeItem(*this, p.shape));
+      item.reset(new ShapeItem(*this, *p.shape));
       break;
     case Placement::Kind::Text:
-      item.reset(new TextItem(*this, p.text));
+      item.reset(new TextItem(*this, *p.text));
       break;
     case Placement::Kind::Picture:
-      item.reset(new PictureItem(*this, p.picture));
+      item.reset(new PictureItem(*this, *p.picture));
       break;
   }
   item->setName(p.name);

@@ -57,9 +57,9 @@ namespace {
 Placement shapePlacement(platform::ShapeDef::Kind kind, double w, double h) {
   Placement p;
   p.kind = Placement::Kind::Shape;
-  p.shape.kind = kind;
-  p.shape.w = w;
-  p.shape.h = h;
+  p.shape->kind = kind;
+  p.shape->w = w;
+  p.shape->h = h;
   return p;
 }
 }  // namespace
@@ -67,7 +67,7 @@ Placement shapePlacement(platform::ShapeDef::Kind kind, double w, double h) {
 Placement& SymbolBuilder::rect(double x, double y, double w, double h, Color fill, int first, int last,
                                std::string name) {
   Placement p = shapePlacement(platform::ShapeDef::Kind::Rect, w, h);
-  p.shape.fill = fill;
+  p.shape->fill = fill;
   p.name = std::move(name);
   return add(std::move(p), x, y, first, last);
 }
@@ -75,8 +75,8 @@ Placement& SymbolBuilder::rect(double x, double y, double w, double h, Color fil
 Placement& SymbolBuilder::frameRect(double x, double y, double w, double h, Color stroke, double width,
                                     int first, int last, std::string name) {
   Placement p = shapePlacement(platform::ShapeDef::Kind::Rect, w, h);
-  p.shape.stroke = stroke;
-  p.shape.strokeWidth = width;
+  p.shape->stroke = stroke;
+  p.shape->strokeWidth = width;
   p.name = std::move(name);
   return add(std::move(p), x, y, first, last);
 }
@@ -84,8 +84,8 @@ Placement& SymbolBuilder::frameRect(double x, double y, double w, double h, Colo
 Placement& SymbolBuilder::roundRect(double x, double y, double w, double h, double radius, Color fill,
                                     int first, int last, std::string name) {
   Placement p = shapePlacement(platform::ShapeDef::Kind::RoundRect, w, h);
-  p.shape.radius = radius;
-  p.shape.fill = fill;
+  p.shape->radius = radius;
+  p.shape->fill = fill;
   p.name = std::move(name);
   return add(std::move(p), x, y, first, last);
 }
@@ -93,24 +93,24 @@ Placement& SymbolBuilder::roundRect(double x, double y, double w, double h, doub
 Placement& SymbolBuilder::ellipse(double x, double y, double w, double h, Color fill, int first, int last,
                                   std::string name) {
   Placement p = shapePlacement(platform::ShapeDef::Kind::Ellipse, w, h);
-  p.shape.fill = fill;
+  p.shape->fill = fill;
   p.name = std::move(name);
   return add(std::move(p), x, y, first, last);
 }
 
 Placement& SymbolBuilder::polygon(std::vector<platform::Point> points, Color fill, int first, int last) {
   Placement p = shapePlacement(platform::ShapeDef::Kind::Polygon, 0, 0);
-  p.shape.points = std::move(points);
-  p.shape.fill = fill;
+  p.shape->points = std::move(points);
+  p.shape->fill = fill;
   return add(std::move(p), 0, 0, first, last);
 }
 
 Placement& SymbolBuilder::line(std::vector<platform::Point> points, Color stroke, double width, int first,
                                int last) {
   Placement p = shapePlacement(platform::ShapeDef::Kind::Polyline, 0, 0);
-  p.shape.points = std::move(points);
-  p.shape.stroke = stroke;
-  p.shape.strokeWidth = width;
+  p.shape->points = std::move(points);
+  p.shape->stroke = stroke;
+  p.shape->strokeWidth = width;
   return add(std::move(p), 0, 0, first, last);
 }
 
@@ -120,13 +120,13 @@ Placement& SymbolBuilder::text(std::string text, double x, double y, double w, d
   Placement p;
   p.kind = Placement::Kind::Text;
   p.name = std::move(name);
-  p.text.text = std::move(text);
-  p.text.w = w;
-  p.text.h = h;
-  p.text.size = size;
-  p.text.color = color;
-  p.text.align = align;
-  p.text.multiline = h > size * 2;
+  p.text->text = std::move(text);
+  p.text->w = w;
+  p.text->h = h;
+  p.text->size = size;
+  p.text->color = color;
+  p.text->align = align;
+  p.text->multiline = h > size * 2;
   return add(std::move(p), x, y, first, last);
 }
 
@@ -143,12 +143,12 @@ double SymbolBuilder::wrapped(const std::string& words, double x, double y, doub
 Placement& SymbolBuilder::field(std::string name, double x, double y, double w, double h, double size,
                                 int first, int last, bool input, int maxChars) {
   Placement& p = text("", x, y, w, h, size, rgb(0x101010), first, last, std::move(name));
-  p.text.input = input;
-  p.text.selectable = input;
-  p.text.maxChars = maxChars;
+  p.text->input = input;
+  p.text->selectable = input;
+  p.text->maxChars = maxChars;
   if (input) {
-    p.text.background = rgb(0xffffff);
-    p.text.border = rgb(0x606060);
+    p.text->background = rgb(0xffffff);
+    p.text->border = rgb(0x606060);
   }
   return p;
 }
@@ -157,9 +157,9 @@ Placement& SymbolBuilder::picture(std::string file, double x, double y, double w
                                   int last) {
   Placement p;
   p.kind = Placement::Kind::Picture;
-  p.picture.file = std::move(file);
-  p.picture.w = w;
-  p.picture.h = h;
+  p.picture->file = std::move(file);
+  p.picture->w = w;
+  p.picture->h = h;
   return add(std::move(p), x, y, first, last);
 }
 
@@ -238,8 +238,8 @@ void makeSpokenControl(Library& library, const std::string& symbol, const std::s
   const double d = badgeSize(size);
   for (int f = 1; f <= 2; ++f) {
     Placement& plate = b.roundRect(0, 0, w, h, 12, f == 1 ? look.plate : look.litPlate, f, f);
-    plate.shape.stroke = f == 1 ? look.border : look.litBorder;
-    plate.shape.strokeWidth = 2;
+    plate.shape->stroke = f == 1 ? look.border : look.litBorder;
+    plate.shape->strokeWidth = 2;
     b.ellipse(kSpokenPad, kSpokenPad, d, d, f == 1 ? look.badge : look.litBadge, f, f);
   }
   speakerIcon(b, kSpokenPad + d * 0.2, kSpokenPad + d * 0.2, d * 0.6, rgb(0xffffff));

@@ -71,7 +71,7 @@ class Sheet {
     b_.roundRect(x(kSheetLeft), y(kSheetTop), kSheetRight - kSheetLeft, kSheetBottom - kSheetTop, 14,
                  kSheetColour);
     Placement& t = b_.text(title, x(50), y(88), 780, 28, 22, rgb(0x1d2b53));
-    t.text.bold = true;
+    t.text->bold = true;
     ++unnamed_;
     double at = 122;
     at += lines(question, at, 22, 28, rgb(0x8a3a00));
@@ -340,7 +340,7 @@ void addTypingExercise(Library& library, SoundList& sounds, const TypingRow& row
     sheet.b().frameRect(sheet.x(542), sheet.y(py - 6), 286, 56, rgb(0x6a7a90), 2);
     Placement& field = sheet.b().field("inPut" + std::to_string(k), sheet.x(550), sheet.y(py), 270, 44, 22, 1,
                                        0, true, row.maxChars);
-    field.text.border.reset();
+    field.text->border.reset();
     spoken.append(" ").append(q.fields[k].clue).append(" ");
     spoken.append(spelled(gappedWord(q.fields[k], words[k]))).append(".");
   }

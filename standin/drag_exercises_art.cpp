@@ -155,7 +155,7 @@ void addExercise(Library& library, SoundList& sounds, const DragRow& row) {
                rgb(palette::kSheet));
   Placement& title = ex.text(capitalised(unitPartText(row.basics.unitPart)) + " \xc2\xb7 " + kindText(row),
                              X(kWorkLeft), Y(88), 780, 28, 22, rgb(0x203050));
-  title.text.bold = true;
+  title.text->bold = true;
   std::string ask = words ? std::string(words->ask) + " " : std::string();
   std::string how = instructions(row, byLook);
   double top = 122;

@@ -190,7 +190,7 @@ void addExercise(Library& library, const book::LineMatchRow& row) {
               rgb(palette::kSheet));
   Placement& title =
       b.text(capitalised(part(row.basics.unitPart)) + " \xc2\xb7 Lines", X(50), Y(88), 780, 28, 22, kInk);
-  title.text.bold = true;
+  title.text->bold = true;
   std::string how = "Drag each card onto its box: a line follows it from where it started. ";
   if (sharesBoxes(row)) how += "Several cards may share a box. ";
   how += "Then click Check.";

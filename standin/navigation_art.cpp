@@ -83,7 +83,7 @@ void addUnitButton(Library& library, int unit, Color rest) {
   b.roundRect(-w / 2, -h / 2, w, h, 24, kLit, 2, 2);
   Placement& number = b.text("Unit " + std::to_string(unit), -w / 2, -48, w, 44, 34, rgb(0xffffff), 1, 0, {},
                              TextDef::Align::Center);
-  number.text.bold = true;
+  number.text->bold = true;
   b.text(kUnitTitles[unit - 1], -w / 2, 8, w, 34, 24, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
 }
 
@@ -95,7 +95,7 @@ void addUnitMenu(Library& library) {
   SymbolBuilder b(library, "Pellory1Vk44_8", 1);
   b.rect(0, 0, 1280, 800, rgb(0xf4f1e8));
   Placement& heading = b.text("Choose a unit", 0, 120, 1280, 56, 44, kInk, 1, 0, {}, TextDef::Align::Center);
-  heading.text.bold = true;
+  heading.text->bold = true;
   // The rows leave free the band where the exit dialog shows its answers (y 442..498), so that closing
   // the dialog does not leave the pointer over a unit button.
   const double xs[] = {410, 870}, ys[] = {300, 600};
@@ -111,12 +111,12 @@ void addViewer(Library& library) {
   bar.stopOnAll();
   bar.rect(0, 0, 700, 60, kStrip);
   Placement& unit = bar.text("Unit", 20, 12, 70, 36, 26, rgb(0xffffff));
-  unit.text.bold = true;
+  unit.text->bold = true;
   Placement& number = bar.field("numMainTitle", 88, 12, 44, 36, 26);
-  number.text.color = rgb(0xffffff);
-  number.text.bold = true;
+  number.text->color = rgb(0xffffff);
+  number.text->bold = true;
   Placement& title = bar.field("mainTitle", 140, 12, 540, 36, 26);
-  title.text.color = rgb(0xffffff);
+  title.text->color = rgb(0xffffff);
 
   makeButton(library, "HomeButton", "Home", 96, 44, rgb(0x2e9e5b), kLit);
 
@@ -145,7 +145,7 @@ void addPartMenus(Library& library) {
     b.rect(0, 0, 1280, 60, kStrip);
     Placement& heading =
         b.text("Choose a part", 0, 250, 1280, 50, 38, kInk, 1, 1, {}, TextDef::Align::Center);
-    heading.text.bold = true;
+    heading.text->bold = true;
     // While a part is open its tab stands on a lit plate, so that the pupil sees which part this is.
     for (int i = 0; i < row.unitNum; ++i) {
       b.roundRect(kTabX[i] - kPartW / 2 - 5, 0, kPartW + 10, 60, 10, kLit, i + 2, i + 2);
@@ -171,14 +171,14 @@ void addArrow(Library& library, const std::string& symbol, bool forward, double 
   SymbolBuilder b(library, symbol, 1);
   b.stopOnAll();
   Placement& plate = b.roundRect(-w / 2, -h / 2, w, h, h / 2, rgb(0xffc21a));
-  plate.shape.stroke = rgb(0xffffff);
-  plate.shape.strokeWidth = 3;
+  plate.shape->stroke = rgb(0xffffff);
+  plate.shape->strokeWidth = 3;
   double tip = forward ? w / 2 - 14 : -w / 2 + 14, base = forward ? w / 2 - 36 : -w / 2 + 36;
   b.polygon({{base, -h / 2 + 12}, {tip, 0}, {base, h / 2 - 12}}, rgb(0x1d2b53));
   double textX = forward ? -w / 2 + 10 : -w / 2 + 36;
   Placement& caption = b.text(forward ? "Next" : "Back", textX, -14, w - 46, 28, 22, rgb(0x1d2b53), 1, 0, {},
                               TextDef::Align::Center);
-  caption.text.bold = true;
+  caption.text->bold = true;
 }
 
 // The small arrows of a sub-page: round, without words, in the sub-page's own colour, so that they are
@@ -188,8 +188,8 @@ void addSubArrow(Library& library, const std::string& symbol, bool forward) {
   SymbolBuilder b(library, symbol, 1);
   b.stopOnAll();
   Placement& disc = b.ellipse(-d / 2, -d / 2, d, d, rgb(0x38b6ff));
-  disc.shape.stroke = rgb(0xffffff);
-  disc.shape.strokeWidth = 2;
+  disc.shape->stroke = rgb(0xffffff);
+  disc.shape->strokeWidth = 2;
   double tip = forward ? 10 : -10, base = forward ? -6 : 6;
   b.polygon({{base, -10}, {tip, 0}, {base, 10}}, rgb(0xffffff));
 }
@@ -205,8 +205,8 @@ void addSubPagers(Library& library) {
     constexpr int kFrames = 3;
     SymbolBuilder b(library, std::string(row.symbol), kFrames);
     Placement& sheet = b.roundRect(0, 0, kSubW, kSubH, 14, rgb(0xeef6fd));
-    sheet.shape.stroke = rgb(0x6fa8dc);
-    sheet.shape.strokeWidth = 3;
+    sheet.shape->stroke = rgb(0x6fa8dc);
+    sheet.shape->strokeWidth = 3;
     b.rect(2, kSubH - kSubFoot, kSubW - 4, kSubFoot - 14, rgb(0xdcecfa));
     b.roundRect(2, kSubH - 30, kSubW - 4, 28, 12, rgb(0xdcecfa));
     for (int f = 1; f <= kFrames; ++f) {
@@ -225,7 +225,7 @@ void addCover(SymbolBuilder& b, const book::LessonPagerRow& row) {
   b.roundRect(240, 190, 800, 420, 28, rgb(0xe9f0fb), 1, 1);
   Placement& title = b.text("Unit " + std::to_string(unit) + " \xc2\xb7 " + kUnitTitles[unit - 1], 240, 250,
                             800, 60, 46, kInk, 1, 1, {}, TextDef::Align::Center);
-  title.text.bold = true;
+  title.text->bold = true;
   b.text("Part " + part, 240, 330, 800, 50, 38, rgb(0x2f6fc8), 1, 1, {}, TextDef::Align::Center);
   b.text("Press Next to begin", 240, 440, 800, 40, 30, kInk, 1, 1, {}, TextDef::Align::Center);
   b.text("Click a speaker to hear its words.", 240, 500, 800, 34, 22, rgb(0x505a6a), 1, 1, {},
@@ -238,7 +238,7 @@ void addEndPage(SymbolBuilder& b, const book::LessonPagerRow& row, int frame) {
   b.roundRect(240, 190, 800, 420, 28, rgb(0xe6f5e9), frame, frame);
   Placement& title = b.text("The end of Part " + part, 240, 260, 800, 60, 46, kInk, frame, frame, {},
                             TextDef::Align::Center);
-  title.text.bold = true;
+  title.text->bold = true;
   b.text("Well done!", 240, 345, 800, 50, 38, rgb(0x2e8a4f), frame, frame, {}, TextDef::Align::Center);
   b.text("Press Back to look again,", 240, 440, 800, 40, 28, kInk, frame, frame, {}, TextDef::Align::Center);
   b.text("or Home to choose another unit.", 240, 485, 800, 40, 28, kInk, frame, frame, {},
@@ -272,7 +272,7 @@ void addLessonPagers(Library& library) {
       // Exercise pages are laid out by their own art; the pages of reading get their title here.
       if (row.narrated(f) && !isExerciseFrame(row.symbol, f)) {
         Placement& title = b.text(pageTitle(row, f), 40, 72, 1200, 36, 26, kInk, f, f);
-        title.text.bold = true;
+        title.text->bold = true;
       }
       b.text("page " + std::to_string(f - 1), 200, 748, 160, 28, 18, rgb(0x5a5444), f, f);
     }

@@ -439,8 +439,8 @@ void placeGrid(SymbolBuilder& b, Library& library, const PageRow& row,
       SymbolBuilder boxArt(library, boxSymbol, 1);
       boxArt.stopOnAll();
       Placement& frame = boxArt.roundRect(0, 0, w + 12, h + 12, 16, rgb(0xffffff, 0));
-      frame.shape.stroke = rgb(0xe8731a);
-      frame.shape.strokeWidth = 4;
+      frame.shape->stroke = rgb(0xe8731a);
+      frame.shape->strokeWidth = 4;
       b.clip("box" + std::to_string(c.number), boxSymbol, x - 6, y - 6);
     }
     makeSpokenControl(library, symbol, c.words, w, h, g.size, paragraph ? kParagraphLook : kReadLook);
@@ -455,8 +455,8 @@ void addPageSymbol(Library& library, const PageRow& row, Box box, const std::vec
   b.stopOnAll();
   const double w = box.w, h = box.h;
   Placement& sheet = b.roundRect(0, 0, w, h, 14, rgb(0xfffdf7));
-  sheet.shape.stroke = rgb(0xd8cfb4);
-  sheet.shape.strokeWidth = 1.5;
+  sheet.shape->stroke = rgb(0xd8cfb4);
+  sheet.shape->strokeWidth = 1.5;
 
   const bool wordPage = std::string(row.symbol) == std::string_view(kWordPage);
   const double pad = 14, areaW = w - 2 * pad, areaH = h - 2 * pad - (wordPage ? kWordRoom : 0);
@@ -522,8 +522,8 @@ void drawPicture(SymbolBuilder& b, int k, int f) {
   const Picture& pic = kPictures[k % std::size(kPictures)];
   const double x = kPictureX, y = kPictureY, w = kPictureW, cx = x + w / 2, cy = y + 250;
   Placement& card = b.roundRect(x, y, w, kPictureH, 14, rgb(pic.sky), f, f);
-  card.shape.stroke = rgb(0xd8cfb4);
-  card.shape.strokeWidth = 1.5;
+  card.shape->stroke = rgb(0xd8cfb4);
+  card.shape->strokeWidth = 1.5;
   switch (k % std::size(kPictures)) {
     case 0:
       for (int r = 0; r < 8; ++r) {

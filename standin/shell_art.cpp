@@ -59,7 +59,7 @@ void addIntro(Library& library) {
 
   Placement& title =
       b.text("Science Book", 0, 170, 1280, 80, 64, rgb(0xffffff), 1, 0, {}, TextDef::Align::Center);
-  title.text.bold = true;
+  title.text->bold = true;
   title.keys.front().placing.alpha = 0;
   tweenTo(title, 36, at(0, 240));
 
@@ -91,11 +91,11 @@ void addExitDialog(Library& library) {
   b.rect(kExitCornerX, kExitCornerH, 1280 - kExitCornerX, 800 - kExitCornerH, dim);
   // The card leaves a wide margin around the question.
   Placement& card = b.roundRect(330, 240, 620, 320, 18, rgb(0xffffff));
-  card.shape.stroke = rgb(0x3b4a6b);
-  card.shape.strokeWidth = 3;
+  card.shape->stroke = rgb(0x3b4a6b);
+  card.shape->strokeWidth = 3;
   Placement& question = b.text("Do you want to leave the book?", 390, 320, 500, 40, 26, rgb(0x202020), 1, 0,
                                {}, TextDef::Align::Center);
-  question.text.bold = true;
+  question.text->bold = true;
   b.clip("yes_mc", "ExitYes", 540, 470);
   b.clip("no_mc", "ExitNo", 740, 470);
 }

@@ -39,7 +39,7 @@ Placement item(Placement::Kind kind, std::string name, int first, int last) {
 
 Placement shape(ShapeDef::Kind kind, std::string name, int first, int last) {
   Placement p = item(Placement::Kind::Shape, std::move(name), first, last);
-  p.shape.kind = kind;
+  p.shape->kind = kind;
   return p;
 }
 
@@ -70,48 +70,48 @@ Library sampleLibrary() {
   main.placements.push_back(btn);
 
   Placement rect = shape(ShapeDef::Kind::Rect, "bg", 1, 3);  // 1
-  rect.shape.w = 1024;
-  rect.shape.h = 768;
-  rect.shape.fill = rgb(0xffeedd);
+  rect.shape->w = 1024;
+  rect.shape->h = 768;
+  rect.shape->fill = rgb(0xffeedd);
   main.placements.push_back(rect);
 
   Placement round = shape(ShapeDef::Kind::RoundRect, "", 2, 3);  // 2
-  round.shape.x = -5, round.shape.y = -6, round.shape.w = 50, round.shape.h = 20, round.shape.radius = 4;
-  round.shape.stroke = rgb(0x00ff00, 0x80);
-  round.shape.strokeWidth = 3;
+  round.shape->x = -5, round.shape->y = -6, round.shape->w = 50, round.shape->h = 20, round.shape->radius = 4;
+  round.shape->stroke = rgb(0x00ff00, 0x80);
+  round.shape->strokeWidth = 3;
   main.placements.push_back(round);
 
   Placement ellipse = shape(ShapeDef::Kind::Ellipse, "dot", 1, 3);  // 3
-  ellipse.shape.w = ellipse.shape.h = 8;
-  ellipse.shape.fill = rgb(0xff0000);
+  ellipse.shape->w = ellipse.shape->h = 8;
+  ellipse.shape->fill = rgb(0xff0000);
   main.placements.push_back(ellipse);
 
   Placement polygon = shape(ShapeDef::Kind::Polygon, "", 1, 3);  // 4
-  polygon.shape.points = {{0, 0}, {10, 0}, {5, 8.5}};
-  polygon.shape.fill = rgb(0x0000ff);
+  polygon.shape->points = {{0, 0}, {10, 0}, {5, 8.5}};
+  polygon.shape->fill = rgb(0x0000ff);
   main.placements.push_back(polygon);
 
   Placement line = shape(ShapeDef::Kind::Polyline, "", 1, 1);  // 5
-  line.shape.points = {{0, 0}, {100, 50}};
-  line.shape.stroke = rgb(0x000000);
+  line.shape->points = {{0, 0}, {100, 50}};
+  line.shape->stroke = rgb(0x000000);
   main.placements.push_back(line);
 
   Placement field = item(Placement::Kind::Text, "answer0", 1, 3);  // 6
   field.keys = {key(1, 200, 300)};
-  field.text.text = "Grüße, \"world\"";
-  field.text.w = 220, field.text.h = 32, field.text.font = "DejaVu Serif", field.text.size = 20;
-  field.text.bold = true, field.text.color = rgb(0x336699), field.text.align = TextDef::Align::Center;
-  field.text.multiline = true, field.text.input = true, field.text.selectable = true,
-  field.text.maxChars = 12;
-  field.text.background = rgb(0xffffff), field.text.border = rgb(0x999999, 0x40);
+  field.text->text = "Grüße, \"world\"";
+  field.text->w = 220, field.text->h = 32, field.text->font = "DejaVu Serif", field.text->size = 20;
+  field.text->bold = true, field.text->color = rgb(0x336699), field.text->align = TextDef::Align::Center;
+  field.text->multiline = true, field.text->input = true, field.text->selectable = true,
+  field.text->maxChars = 12;
+  field.text->background = rgb(0xffffff), field.text->border = rgb(0x999999, 0x40);
   main.placements.push_back(field);
 
   Placement svg = item(Placement::Kind::Picture, "", 1, 3);  // 7
-  svg.picture = {"pictures/star.svg", 64, 48};
+  svg.picture = PictureDef{"pictures/star.svg", 64, 48};
   main.placements.push_back(svg);
 
   Placement png = item(Placement::Kind::Picture, "photo", 3, 3);  // 8
-  png.picture = {"photo.PNG", 0, 0};
+  png.picture = PictureDef{"photo.PNG", 0, 0};
   png.visible = false;
   main.placements.push_back(png);
 
@@ -124,11 +124,11 @@ Library sampleLibrary() {
   button.frameCount = 2;
   button.stopFrames = {1, 2};
   Placement face = shape(ShapeDef::Kind::Rect, "", 1, 2);
-  face.shape.w = 40, face.shape.h = 20, face.shape.fill = rgb(0x3b7dd8);
+  face.shape->w = 40, face.shape->h = 20, face.shape->fill = rgb(0x3b7dd8);
   button.placements.push_back(face);
   Placement caption = item(Placement::Kind::Text, "", 1, 2);
-  caption.text.text = "Go";
-  caption.text.align = TextDef::Align::Right;
+  caption.text->text = "Go";
+  caption.text->align = TextDef::Align::Right;
   button.placements.push_back(caption);
 
   SymbolDef innerDef;
@@ -185,6 +185,54 @@ TEST_F(ArtworkTest, WrittenLibraryParsesBackEqualAndWritesTheSameText) {
       << text;
 }
 
+// JSON leaves the order of fields open: a symbol whose frame count comes after its items, labels and
+// stops reads the same, and is checked against that count as strictly.
+TEST_F(ArtworkTest, FieldsAreReadInAnyOrder) {
+  const Library lib = sampleLibrary();
+  auto framesLast = [&](std::function<void(nlohmann::ordered_json&)> change) {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(writeLibrary(lib));
+    nlohmann::ordered_json reordered = nlohmann::ordered_json::object();
+    for (auto it = doc.rbegin(); it != doc.rend(); ++it)
+      reordered[it.key()] = it.value();  // the document's fields backwards: symbols first, format last
+    for (auto& [name, symbol] : reordered["symbols"].items()) {
+      nlohmann::ordered_json frames = symbol["frames"];
+      symbol.erase("frames");
+      symbol["frames"] = frames;
+    }
+    change(reordered["symbols"]["Main"]);
+    return parse(reordered.dump());
+  };
+  LoadResult loaded = framesLast([](nlohmann::ordered_json&) {});
+  ASSERT_TRUE(loaded) << loaded.error;
+  Library expected = lib;
+  expected.baseDir = dir_.string();
+  EXPECT_TRUE(*loaded.library == expected);
+  EXPECT_EQ(loaded.library->find("Main")->placementsOn(3), expected.find("Main")->placementsOn(3));
+
+  struct Late {
+    int frames;
+    std::string mustSay;
+  };
+  for (const Late& row : {Late{2, "field \"labels.fr1\" is on frame 3, outside the frames 1..2"},
+                          Late{1, "field \"stops[1]\" is frame 3, outside the frames 1..1"}}) {
+    LoadResult result = framesLast([&](nlohmann::ordered_json& main) {
+      main["frames"] = row.frames;
+      if (row.frames == 1) main.erase("labels");
+    });
+    EXPECT_NE(result.error.find("artwork: symbol \"Main\": " + row.mustSay), std::string::npos)
+        << result.error;
+  }
+  LoadResult span = framesLast([](nlohmann::ordered_json& main) {
+    main["frames"] = 2;
+    main.erase("labels");
+    main.erase("stops");
+  });
+  EXPECT_NE(span.error.find("item 1 (\"bg\"): field \"frames\" [1, 3] lies outside the frames 1..2"),
+            std::string::npos)
+      << span.error;
+  EXPECT_EQ(span.error.find("item"), span.error.rfind("item")) << span.error;
+}
+
 TEST_F(ArtworkTest, AbsentFieldsTakeTheirDefaults) {
   LoadResult loaded = parse(R"({"format": "narrated-book-artwork", "version": 1,
       "stage": {"width": 800, "height": 600}, "root": "A",
@@ -213,8 +261,8 @@ TEST_F(ArtworkTest, AbsentFieldsTakeTheirDefaults) {
   EXPECT_TRUE(items[1].text == TextDef{});
   // One name on spans that do not meet is allowed: one child of that name stands on each frame.
   EXPECT_EQ(items[2].name, "t");
-  EXPECT_FALSE(items[2].shape.fill);
-  EXPECT_EQ(items[2].shape.strokeWidth, 1);
+  EXPECT_FALSE(items[2].shape->fill);
+  EXPECT_EQ(items[2].shape->strokeWidth, 1);
 }
 
 TEST_F(ArtworkTest, LoadsFromAFileWithPicturesBesideIt) {
@@ -290,6 +338,15 @@ TEST_F(ArtworkTest, MalformedInputIsRefusedWithAMessageThatSaysWhere) {
        {"artwork: not JSON (at byte 50)"},
        R"({"format": "narrated-book-artwork", "version": 1,,})"},
       {"empty text", nullptr, {"not JSON", "byte"}, ""},
+      {"field given twice",
+       nullptr,
+       {"artwork: field \"stage.width\" is given twice"},
+       R"({"format": "narrated-book-artwork", "version": 1, "stage": {"width": 1, "width": 2}})"},
+      {"symbol given twice",
+       nullptr,
+       {"artwork: field \"symbols.A\" is given twice"},
+       R"({"format": "narrated-book-artwork", "version": 1, "stage": {"width": 1, "height": 1}, "root": "A",
+           "symbols": {"A": {}, "A": {}}})"},
       {"not an object", nullptr, {"the document must be an object"}, "[1, 2]"},
       {"format tag", [](Json& d) { d["format"] = "scroll"; }, {"field \"format\"", "\"scroll\""}},
       {"version", [](Json& d) { d["version"] = 2; }, {"field \"version\"", "2"}},

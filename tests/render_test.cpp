@@ -91,7 +91,7 @@ TextDef field(std::string s, double w, double h, double size = 16,
 
 Placement picture(std::string file, double x, double y, double w = 0, double h = 0, std::string name = {}) {
   Placement p = placed(Placement::Kind::Picture, x, y, std::move(name));
-  p.picture.file = std::move(file), p.picture.w = w, p.picture.h = h;
+  p.picture->file = std::move(file), p.picture->w = w, p.picture->h = h;
   return p;
 }
 
@@ -450,8 +450,8 @@ TEST(Render, OnlyAWholeOpaqueCoverHidesWhatIsBeneath) {
   const Pixel white{255, 255, 255, 255}, red{255, 0, 0, 255}, blueOnWhite{128, 128, 255, 255};
   const std::vector<Case> cases = {
       {"covers", [](Placement&) {}, {}, {15, 15}, white},
-      {"one pixel short", [](Placement& p) { p.shape.x = 1; }, {}, {0, 100}, red},
-      {"see-through fill", [](Placement& p) { p.shape.fill->a = 0.5; }, {}, {15, 15}, blueOnWhite},
+      {"one pixel short", [](Placement& p) { p.shape->x = 1; }, {}, {0, 100}, red},
+      {"see-through fill", [](Placement& p) { p.shape->fill->a = 0.5; }, {}, {15, 15}, blueOnWhite},
       {"see-through item",
        [](Placement&) {},
        [](platform::Headless& h) { item(h, "holder/cover").setAlpha(0.5); },

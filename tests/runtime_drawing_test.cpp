@@ -130,8 +130,8 @@ TEST_F(DrawingTest, TintIsAFlatColourThatKeepsOrResetsTheTransparency) {
 
 TEST_F(DrawingTest, CaretShowsInTheFocusedFieldOnly) {
   Placement f = placed(Placement::Kind::Text, "", 1, 1, 0, 0);
-  f.text.w = 100, f.text.h = 24, f.text.size = 16, f.text.input = f.text.selectable = true;
-  f.text.color = Color{0, 0, 0, 1};
+  f.text->w = 100, f.text->h = 24, f.text->size = 16, f.text->input = f.text->selectable = true;
+  f.text->color = Color{0, 0, 0, 1};
   Runtime& rt = headless_->runtime();
   rt.setTextMetrics(&renderer_);
   auto& field = static_cast<TextItem&>(ex().addChild(rt.makeItem(f)));

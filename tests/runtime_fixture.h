@@ -38,10 +38,10 @@ inline Placement clipItem(std::string name, std::string symbol, int first, int l
 
 inline Placement box(double x, double y, double w, double h, int first = 1, int last = 1) {
   Placement p = placed(Placement::Kind::Shape, "", first, last, x, y);
-  p.shape.kind = ShapeDef::Kind::Rect;
-  p.shape.w = w;
-  p.shape.h = h;
-  p.shape.fill = Color{0.5, 0.5, 0.5, 1};
+  p.shape->kind = ShapeDef::Kind::Rect;
+  p.shape->w = w;
+  p.shape->h = h;
+  p.shape->fill = Color{0.5, 0.5, 0.5, 1};
   return p;
 }
 

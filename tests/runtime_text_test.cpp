@@ -17,12 +17,12 @@ constexpr double kAdvance = 9.6;
 
 Placement textField(std::string name, double x, double y, double w, int maxChars, bool editable = true) {
   Placement p = placed(Placement::Kind::Text, std::move(name), 1, 1, x, y);
-  p.text.w = w;
-  p.text.h = 24;
-  p.text.size = 16;
-  p.text.input = editable;
-  p.text.selectable = editable;
-  p.text.maxChars = maxChars;
+  p.text->w = w;
+  p.text->h = 24;
+  p.text->size = 16;
+  p.text->input = editable;
+  p.text->selectable = editable;
+  p.text->maxChars = maxChars;
   return p;
 }
 

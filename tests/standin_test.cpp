@@ -59,7 +59,7 @@ std::vector<std::string> textsOn(const Library& library, std::string_view symbol
   if (it == library.symbols.end()) return out;
   for (const Placement& p : it->second.placements) {
     if (p.kind == Placement::Kind::Text && p.firstFrame <= frame && frame <= p.lastFrame)
-      out.push_back(p.text.text);
+      out.push_back(p.text->text);
   }
   return out;
 }
@@ -86,7 +86,7 @@ TEST(StandinArt, ShowsNoInstanceOrClassName) {
   for (const auto& [name, symbol] : readingArt().symbols) {
     for (const Placement& p : symbol.placements) {
       if (p.kind == Placement::Kind::Text) {
-        EXPECT_FALSE(showsInstanceName(p.text.text)) << name << " shows \"" << p.text.text << "\"";
+        EXPECT_FALSE(showsInstanceName(p.text->text)) << name << " shows \"" << p.text->text << "\"";
       }
     }
   }
@@ -118,10 +118,10 @@ TEST(StandinArt, EveryExerciseReadsAtEighteenPixelsAndShowsNoName) {
       }
       for (const Placement& p : it->second.placements) {
         if (p.kind == Placement::Kind::Clip) todo.push_back(p.symbol);
-        if (p.kind != Placement::Kind::Text || p.text.text.empty()) continue;
-        EXPECT_GE(p.text.size, 18) << page.symbol << ": " << symbol << " \"" << p.text.text << "\"";
-        EXPECT_FALSE(showsInstanceName(p.text.text))
-            << page.symbol << ": " << symbol << " shows \"" << p.text.text << "\"";
+        if (p.kind != Placement::Kind::Text || p.text->text.empty()) continue;
+        EXPECT_GE(p.text->size, 18) << page.symbol << ": " << symbol << " \"" << p.text->text << "\"";
+        EXPECT_FALSE(showsInstanceName(p.text->text))
+            << page.symbol << ": " << symbol << " shows \"" << p.text->text << "\"";
       }
     }
   }
@@ -138,20 +138,20 @@ TEST(StandinArt, EveryControlLiesInsideItsPage) {
   const Library& library = readingArt();
   for (const book::PageRow& row : book::pageTable()) {
     const platform::SymbolDef& page = library.symbols.at(std::string(row.symbol));
-    const platform::ShapeDef& sheet = page.placements.front().shape;
+    const platform::ShapeDef& sheet = *page.placements.front().shape;
     int controls = 0;
     for (const Placement& p : page.placements) {
       if (p.kind != Placement::Kind::Clip || (p.name.rfind("read", 0) != 0 && p.name.rfind("par", 0) != 0))
         continue;
       ++controls;
-      const platform::ShapeDef& plate = library.symbols.at(p.symbol).placements.front().shape;
+      const platform::ShapeDef& plate = *library.symbols.at(p.symbol).placements.front().shape;
       const platform::Placing& at = p.keys.front().placing;
       EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + plate.w <= sheet.w && at.y + plate.h <= sheet.h)
           << row.symbol << "/" << p.name << " at " << at.x << "," << at.y << " size " << plate.w << "x"
           << plate.h << " in " << sheet.w << "x" << sheet.h;
       for (const Placement& t : library.symbols.at(p.symbol).placements) {
         if (t.kind == Placement::Kind::Text) {
-          EXPECT_GE(t.text.size, 18) << row.symbol << "/" << p.name;
+          EXPECT_GE(t.text->size, 18) << row.symbol << "/" << p.name;
         }
       }
     }
@@ -233,7 +233,7 @@ std::vector<std::string> exerciseTexts(const Library& library, std::string_view 
     if (!seen.insert(symbol).second) continue;
     for (const Placement& p : library.symbols.at(symbol).placements) {
       if (p.kind == Placement::Kind::Clip) todo.push_back(p.symbol);
-      if (p.kind == Placement::Kind::Text && !p.text.text.empty()) out.push_back(p.text.text);
+      if (p.kind == Placement::Kind::Text && !p.text->text.empty()) out.push_back(p.text->text);
     }
   }
   return out;
@@ -341,8 +341,8 @@ TEST(StandinExercises, CardsOfSeveralBoxesShareTheirLookWithEveryBoxThatTakesThe
   auto coloursOf = [&](const std::string& symbol) {
     std::set<unsigned> out;
     for (const Placement& p : library.symbols.at(symbol).placements) {
-      if (p.kind != Placement::Kind::Shape || !p.shape.fill) continue;
-      const platform::Color& c = *p.shape.fill;
+      if (p.kind != Placement::Kind::Shape || !p.shape->fill) continue;
+      const platform::Color& c = *p.shape->fill;
       const unsigned rgb = unsigned(std::lround(c.r * 255)) << 16 | unsigned(std::lround(c.g * 255)) << 8 |
                            unsigned(std::lround(c.b * 255));
       for (const standin::Look& look : standin::looks())
@@ -392,16 +392,16 @@ double contrast(const platform::Color& a, const platform::Color& b) {
 TEST(StandinExercises, APickedChoiceIsReadableUnderItsMark) {
   const Library& library = wholeArt();
   forEachRow(book::choiceTable(), &book::ChoiceRow::symbol, [&](const book::ChoiceRow& row) {
-    const platform::Color sheet = *library.symbols.at(std::string(row.symbol)).placements.front().shape.fill;
+    const platform::Color sheet = *library.symbols.at(std::string(row.symbol)).placements.front().shape->fill;
     const auto& choice = library.symbols.at(std::string(row.symbol) + "_ch11").placements;
-    const platform::Color ground = over(*choice.front().shape.fill, sheet);
+    const platform::Color ground = over(*choice.front().shape->fill, sheet);
     platform::Color ink{};
     for (const Placement& p : choice)
-      if (p.kind == Placement::Kind::Text) ink = p.text.color;
+      if (p.kind == Placement::Kind::Text) ink = p.text->color;
     const platform::Color* highlighter = nullptr;
     for (const Placement& p : library.symbols.at(row.mark).placements)
-      if (p.kind == Placement::Kind::Shape && p.firstFrame == 2 && p.shape.fill && !highlighter)
-        highlighter = &*p.shape.fill;
+      if (p.kind == Placement::Kind::Shape && p.firstFrame == 2 && p.shape->fill && !highlighter)
+        highlighter = &*p.shape->fill;
     ASSERT_NE(highlighter, nullptr);
     EXPECT_GE(contrast(over(*highlighter, ink), over(*highlighter, ground)), 4.5);
   });
@@ -428,7 +428,7 @@ TEST(StandinExercises, CheckAgainAndThePanelsStandAtTheSamePlaceBesideTheWork) {
         auto centre = [&](std::string_view name) {
           auto [x, y] = at(name);
           const Placement* c = child(library, page.symbol, name);
-          const platform::ShapeDef& plate = library.symbols.at(c->symbol).placements.front().shape;
+          const platform::ShapeDef& plate = *library.symbols.at(c->symbol).placements.front().shape;
           return std::pair{x + plate.x + plate.w / 2, y + plate.y + plate.h / 2};
         };
         checks.insert(centre("checkBtn"));
@@ -449,9 +449,9 @@ TEST(StandinExercises, CheckAgainAndThePanelsStandAtTheSamePlaceBesideTheWork) {
           if (p.name == "checkBtn" || p.name == "againBtn" || p.name == "read0") continue;
           const double x = ox + p.keys.front().placing.x;
           if (p.kind == Placement::Kind::Text) {
-            EXPECT_FALSE(x + p.text.w > px && x < px + 380 && oy + p.keys.front().placing.y < py + 220 &&
-                         oy + p.keys.front().placing.y + p.text.h > py)
-                << "the panel covers \"" << p.text.text << "\"";
+            EXPECT_FALSE(x + p.text->w > px && x < px + 380 && oy + p.keys.front().placing.y < py + 220 &&
+                         oy + p.keys.front().placing.y + p.text->h > py)
+                << "the panel covers \"" << p.text->text << "\"";
           } else if (p.kind == Placement::Kind::Clip) {
             EXPECT_LT(x, px - 40) << "the panel covers " << p.name;
           }
@@ -477,8 +477,8 @@ TEST(StandinExercises, EveryTextIsAtLeastTwelvePixelsOnA1024By768Screen) {
       // A key where the item is not seen (fading in from nothing) does not count.
       for (const platform::Keyframe& k : p.keys)
         if (k.placing.alpha > 0) least = std::min({least, k.placing.scaleX, k.placing.scaleY});
-      if (p.kind == Placement::Kind::Text && !p.text.text.empty()) {
-        EXPECT_GE(p.text.size * scale * least * screen, 12) << symbol << " \"" << p.text.text << "\"";
+      if (p.kind == Placement::Kind::Text && !p.text->text.empty()) {
+        EXPECT_GE(p.text->size * scale * least * screen, 12) << symbol << " \"" << p.text->text << "\"";
       }
       if (p.kind != Placement::Kind::Clip) continue;
       auto [it, fresh] = smallest.emplace(p.symbol, scale * least);
@@ -492,8 +492,8 @@ TEST(StandinExercises, EveryTextIsAtLeastTwelvePixelsOnA1024By768Screen) {
   for (const auto& [name, symbol] : library.symbols) {
     if (smallest.count(name)) continue;
     for (const Placement& p : symbol.placements) {
-      if (p.kind == Placement::Kind::Text && !p.text.text.empty()) {
-        EXPECT_GE(p.text.size * screen, 12) << name << " \"" << p.text.text << "\"";
+      if (p.kind == Placement::Kind::Text && !p.text->text.empty()) {
+        EXPECT_GE(p.text->size * screen, 12) << name << " \"" << p.text->text << "\"";
       }
     }
   }
@@ -509,10 +509,10 @@ TEST(StandinArt, NoTwoNeighbouringPagesLookTheSame) {
       std::vector<std::string> out;
       for (const Placement& p : pager.placements) {
         if (p.firstFrame > frame || frame > p.lastFrame) continue;
-        if (p.kind == Placement::Kind::Text && p.text.text.rfind("page ", 0) == 0) continue;
-        if (p.kind == Placement::Kind::Text && p.text.text.find(" \xc2\xb7 page ") != std::string::npos)
+        if (p.kind == Placement::Kind::Text && p.text->text.rfind("page ", 0) == 0) continue;
+        if (p.kind == Placement::Kind::Text && p.text->text.find(" \xc2\xb7 page ") != std::string::npos)
           continue;
-        out.push_back(std::to_string(int(p.kind)) + p.symbol + p.text.text +
+        out.push_back(std::to_string(int(p.kind)) + p.symbol + p.text->text +
                       std::to_string(&p - &pager.placements[0]));
       }
       return out;
