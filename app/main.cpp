@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   }
 
   platform::LoadResult loaded = artwork.get();
-  // The artwork's parse tree, freed by now, is given back to the system rather than kept by the loading
-  // thread's heap: about 11 MB less for as long as the book runs.
+  // The reader leaves nothing behind but the library; what its thread's heap freed on the way (its
+  // scratch, the file buffer) is given back to the system: about 0.5 MB less on the intro.
   malloc_trim(0);
   if (!loaded) {
     std::cerr << "book: " << loaded.error << "\n";

@@ -190,9 +190,13 @@ class Value {
   }
   std::optional<Value> find(std::string_view name) const {
     for (Value v : *this) {
-      if (v.key() == name) return v;
+      if (sameKey(v.key(), name)) return v;
     }
     return std::nullopt;
+  }
+  // Most field names differ in length or first letter: tested before the whole name.
+  static bool sameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
   }
 
  private:
@@ -284,7 +288,7 @@ class Reader {
   }
 
   std::optional<Value> member(Value obj, std::string_view key) const { return obj.find(key); }
-  Value required(Value obj, const char* key, const std::string& field) const {
+  Value required(Value obj, std::string_view key, const std::string& field) const {
     std::optional<Value> v = member(obj, key);
     if (!v) fail(field, "is missing");
     return *v;
@@ -294,7 +298,8 @@ class Reader {
   void onlyKnown(Value obj, std::initializer_list<std::string_view> known, const std::string& prefix) const {
     std::uint32_t seen = 0;
     for (Value v : obj) {
-      auto at = std::find(known.begin(), known.end(), v.key());
+      auto at = std::find_if(known.begin(), known.end(),
+                             [&](std::string_view k) { return Value::sameKey(k, v.key()); });
       if (at == known.end()) fail(prefix + std::string(v.key()), "is not a field here");
       std::uint32_t bit = 1u << (at - known.begin());
       if (seen & bit) fail(prefix + std::string(v.key()), "is given twice");
@@ -333,14 +338,14 @@ class Reader {
   }
 
   // Optional fields: the value stays as it is (the struct's default) when the field is absent.
-  void optNumber(Value obj, const char* key, const std::string& prefix, double& out) const {
-    if (std::optional<Value> v = member(obj, key)) out = number(*v, prefix + key);
+  void optNumber(Value obj, std::string_view key, std::string_view prefix, double& out) const {
+    if (std::optional<Value> v = member(obj, key)) out = number(*v, std::string(prefix).append(key));
   }
-  void optFlag(Value obj, const char* key, const std::string& prefix, bool& out) const {
-    if (std::optional<Value> v = member(obj, key)) out = flag(*v, prefix + key);
+  void optFlag(Value obj, std::string_view key, std::string_view prefix, bool& out) const {
+    if (std::optional<Value> v = member(obj, key)) out = flag(*v, std::string(prefix).append(key));
   }
-  void optColor(Value obj, const char* key, const std::string& prefix, std::optional<Color>& out) const {
-    if (std::optional<Value> v = member(obj, key)) out = color(*v, prefix + key);
+  void optColor(Value obj, std::string_view key, std::string_view prefix, std::optional<Color>& out) const {
+    if (std::optional<Value> v = member(obj, key)) out = color(*v, std::string(prefix).append(key));
   }
 
   void readStage(Value stage);
@@ -1102,7 +1107,8 @@ class FileStream {
   Ch Take() {
     if (next_ == end_) return '\0';
     Ch c = *next_++;
-    if (next_ == end_) fill();
+    if (next_ == end_) [[unlikely]]
+      fill();
     return c;
   }
   std::size_t Tell() const { return before_ + static_cast<std::size_t>(next_ - buffer_); }
@@ -1115,7 +1121,7 @@ class FileStream {
   std::size_t PutEnd(Ch*) { return 0; }
 
  private:
-  void fill() {
+  [[gnu::noinline]] void fill() {
     before_ += static_cast<std::size_t>(end_ - buffer_);
     next_ = end_ = buffer_;
     for (;;) {
