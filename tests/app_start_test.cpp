@@ -66,10 +66,18 @@ TEST_F(AppStart, FaultySettingsAreReportedAndTheDefaultsStand) {
   struct Case {
     const char* name;
     const char* settings;
-    const char* message;  // null: nothing is said about the settings
+    const char* message;       // null: nothing is said about the settings
+    const char* further = "";  // what the same line says after it
   };
   const Case cases[] = {
-      {"not JSON", "publisherAddress = x", "is not a JSON object"},
+      {"not JSON", "publisherAddress = x", "is not valid JSON (at line 1, column 1)"},
+      {"broken on its third line", "{\n  \"publisherAddress\": \"https://example.org/\"\n  \"extra\": 1\n}",
+       "is not valid JSON (at line 3, column 9)"},
+      {"cut short", "{\"publisherAddress\": \"https://ex", "is not valid JSON (at line 1, column 33)"},
+      {"a misspelt key", "{\"publisherAdress\": \"https://example.org/\"}",
+       "settings: \"publisherAdress\" in ",
+       "settings.json is not a setting of the book and is ignored (the book knows only "
+       "\"publisherAddress\")"},
       {"not an object", "\"https://example.org/\"", "is not a JSON object"},
       {"not a web address", "{\"publisherAddress\": \"file:///etc/passwd\"}",
        "is not an http or https address"},
@@ -84,7 +92,9 @@ TEST_F(AppStart, FaultySettingsAreReportedAndTheDefaultsStand) {
     EXPECT_NE(stderr_.find("cannot start the display"), std::string::npos) << stderr_;
     if (c.message) {
       EXPECT_NE(stderr_.find(std::string("settings: ")), std::string::npos) << stderr_;
-      EXPECT_NE(stderr_.find(c.message), std::string::npos) << stderr_;
+      const std::size_t at = stderr_.find(c.message);
+      ASSERT_NE(at, std::string::npos) << stderr_;
+      EXPECT_LT(stderr_.find(c.further, at), stderr_.find('\n', at)) << stderr_;
     } else {
       EXPECT_EQ(stderr_.find("settings:"), std::string::npos) << stderr_;
     }
@@ -179,6 +189,10 @@ TEST_F(AppStart, HostileContentEndsWithOneLineAndACleanExitOrTheDefaults) {
        "settings: cannot read " + settings.string() + " (larger than 65536 bytes)" + defaults, 1},
       {"address of 2,001 characters", [&] { write("settings.json", settingsWithAddress(2001)); },
        "is longer than 2000 characters; https://www.example.com/ is used", 1},
+      // Each control character is shown as four bytes: the line is cut by its bytes.
+      {"address of six letters and 160 DEL characters",
+       [&] { write("settings.json", "{\"publisherAddress\": \"https:" + std::string(160, '\x7f') + "\"}"); },
+       "is not an http or https address; https://www.example.com/ is used", 1},
       {"address of 2,000 characters", [&] { write("settings.json", settingsWithAddress(2000)); }, display, 1,
        true},
   };
