@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,39 +102,58 @@ TEST_F(AppStart, FaultySettingsAreReportedAndTheDefaultsStand) {
   }
 }
 
-// Without a display and without a sound card the book says so, once each and in its own words (no
-// lines of SDL's or ALSA's), and ends: it never runs on unseen.
-TEST_F(AppStart, NoDisplayAndNoSoundCardAreOneLineEachAndEndTheProgram) {
+// Without a display the book says so in one line of its own words (no lines of SDL's or ALSA's, and
+// nothing of its sound, even without a sound card), and ends: it never runs on unseen.
+TEST_F(AppStart, NoDisplayIsOneLineAndEndsTheProgram) {
   copyArtwork();
   struct Case {
     const char* name;
     const char* env;
-    bool silent;  // the sound line is expected
   };
   const Case cases[] = {
-      {"no display, SDL chooses", "SDL_AUDIODRIVER=dummy", false},
-      {"no display, x11 asked for", "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", false},
+      {"SDL chooses", "SDL_AUDIODRIVER=dummy"},
+      {"x11 asked for", "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy"},
       // ALSA with a card that no machine has: what a machine without a sound card meets.
-      {"no sound card either", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99", true},
+      {"no sound card either", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run(c.env), 1);
-    std::istringstream lines(stderr_);
-    int window = 0, silent = 0, other = 0;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("book: cannot start the display, so the book cannot open its window: ", 0) == 0) {
-        ++window;
-      } else if (line.rfind("sound: the book is silent: no sound device can be opened (", 0) == 0) {
-        ++silent;
-      } else {
-        ++other;
-      }
-    }
-    EXPECT_EQ(window, 1) << stderr_;
-    EXPECT_EQ(silent, c.silent ? 1 : 0) << stderr_;
-    EXPECT_EQ(other, 0) << stderr_;
+    EXPECT_EQ(stderr_.rfind("book: cannot start the display, so the book cannot open its window: ", 0), 0u)
+        << stderr_;
+    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << stderr_;
   }
+}
+
+// The X server going away under the running book: the book ends with its own line, not Xlib's.
+TEST_F(AppStart, TheDisplayGoingAwayEndsTheBookWithItsOwnLine) {
+  copyArtwork();
+  // Xvfb chooses a free display itself and names it on fd 3. Exits with the book's code, or 97 when
+  // Xvfb does not start, 98 when the book never shows its first picture, 99 when it outlives its display.
+  write("lose_display.sh", R"sh(cd "$(dirname "$0")"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>display 2>/dev/null &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done
+if [ ! -s display ]; then kill $xvfb; exit 97; fi
+DISPLAY=":$(cat display)" SDL_AUDIODRIVER=dummy ./book 2>book.err &
+book=$!
+for _ in $(seq 1 300); do grep -q "first picture is on the screen" book.err && break; sleep 0.1; done
+if ! grep -q "first picture is on the screen" book.err; then kill $book $xvfb; exit 98; fi
+kill $xvfb
+for _ in $(seq 1 100); do kill -0 $book 2>/dev/null || break; sleep 0.1; done
+if kill -0 $book 2>/dev/null; then kill $book; exit 99; fi
+wait $book
+)sh");
+  std::string err;
+  EXPECT_EQ(testfiles::runCommand("bash '" + (dir_ / "lose_display.sh").string() + "'", dir_ / "stderr", err),
+            1)
+      << testfiles::readFile(dir_ / "book.err");
+  const std::string display = testfiles::readFile(dir_ / "display");
+  const std::string book = testfiles::readFile(dir_ / "book.err");
+  const std::string line =
+      "book: the display :" + display.substr(0, display.find('\n')) + " went away; the book ends\n";
+  ASSERT_GE(book.size(), line.size()) << book;
+  EXPECT_EQ(book.substr(book.size() - line.size()), line) << book;
 }
 
 std::string settingsWithAddress(std::size_t length) {
