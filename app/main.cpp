@@ -6,8 +6,11 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/book_registry.h"
 #include "platform/artwork.h"
@@ -33,6 +36,43 @@ fs::path programFolder(const char* argv0) {
   return exe.parent_path();
 }
 
+// The sound device's lines, held back until the window is open: a book that cannot open its window says
+// that in one line and nothing of its sound. Once released, lines pass straight through.
+class HeldTrace {
+ public:
+  explicit HeldTrace(platform::TraceSink out) : state_(std::make_shared<State>()) {
+    state_->out = std::move(out);
+  }
+
+  platform::TraceSink sink() const {
+    return [state = state_](const std::string& line) {
+      std::lock_guard lock(state->mutex);
+      if (state->released) {
+        state->out(line);
+      } else {
+        state->held.push_back(line);
+      }
+    };
+  }
+
+  void release() {
+    std::lock_guard lock(state_->mutex);
+    for (const std::string& line : state_->held)
+      state_->out(line);
+    state_->held.clear();
+    state_->released = true;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    platform::TraceSink out;
+    std::vector<std::string> held;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,12 +84,14 @@ int main(int argc, char** argv) {
   std::future<platform::LoadResult> artwork =
       std::async(std::launch::async,
                  [file = (folder / "artwork.json").string()] { return platform::loadLibraryFile(file); });
-  platform::SdlAudioBackend sound(trace);
+  HeldTrace soundTrace(trace);
+  platform::SdlAudioBackend sound(soundTrace.sink());
 
   std::string error;
   std::unique_ptr<platform::SdlWindow> window = platform::SdlWindow::open(kTitle, trace, error);
   std::unique_ptr<platform::CairoRenderer> renderer;
   if (window) {
+    soundTrace.release();
     renderer = std::make_unique<platform::CairoRenderer>(trace);
     renderer->warmUp();
   }

@@ -19,8 +19,9 @@ struct BookSettings {
 constexpr std::size_t kLargestSettingsFile = 64 * 1024;
 
 // The optional settings beside the program. A file that is there but cannot be used is reported on one
-// line and the defaults stand; a value that is wrong is reported and its default stands. Nothing is said
-// when there is no file.
+// line (broken JSON with the line and column where it breaks) and the defaults stand; a value that is
+// wrong is reported and its default stands; the keys the book does not know are named on one line and
+// ignored. Nothing is said when there is no file.
 BookSettings readSettings(const std::string& path, const platform::TraceSink& trace);
 // The same for the text of a settings file; `name` is how the file is called in the messages.
 BookSettings parseSettings(std::string_view text, const std::string& name, const platform::TraceSink& trace);

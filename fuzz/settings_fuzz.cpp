@@ -1,5 +1,5 @@
-// The settings reader on any text: the defaults or a checked address, and one short line for anything
-// it does not take.
+// The settings reader on any text: the defaults or a checked address, and short lines for what it does
+// not take: one for the file or its address, one naming the keys it does not know.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() > 600 || line.find('\n') != std::string::npos) std::abort();
   });
   const std::string& address = settings.publisherAddress;
-  if (lines > 1 || !platform::isWebAddress(address) || address.size() > platform::kLongestWebAddress)
+  if (lines > 2 || !platform::isWebAddress(address) || address.size() > platform::kLongestWebAddress)
     std::abort();
   return 0;
 }

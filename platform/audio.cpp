@@ -15,11 +15,16 @@ std::string Audio::resolve(std::string_view path) const {
   return out;
 }
 
-Sound Audio::load(std::string_view path) {
+Sound Audio::open(std::string_view path, std::string& error) {
   Sound sound;
   sound.path_ = std::string(path);
-  std::string error;
   sound.data_ = backend_.open(resolve(path), error);
+  return sound;
+}
+
+Sound Audio::load(std::string_view path) {
+  std::string error;
+  Sound sound = open(path, error);
   if (!sound.data_) trace_("sound: cannot read " + sound.path_ + ": " + error);
   return sound;
 }
@@ -32,8 +37,16 @@ Channel Audio::play(const Sound& sound) {
 }
 
 Channel Audio::stream(std::string_view path, Sound* made) {
-  Sound sound = load(path);
-  Channel channel = play(sound);
+  std::string error;
+  Sound sound = open(path, error);
+  Channel channel;
+  if (sound.data_) {
+    channel = play(sound);
+  } else {
+    // One request, one line: a file that cannot be read is said in place of its play.
+    channel = Channel{nextChannel_++};
+    trace_("sound: cannot read " + sound.path_ + ": " + error);
+  }
   if (made) *made = std::move(sound);
   return channel;
 }

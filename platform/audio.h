@@ -77,6 +77,8 @@ class Audio {
 
  private:
   std::string resolve(std::string_view path) const;
+  // A sound object for `path`, untraced; `error` says why when it has no data.
+  Sound open(std::string_view path, std::string& error);
 
   AudioBackend& backend_;
   std::string contentRoot_;

@@ -11,8 +11,8 @@ namespace platform {
 using TraceSink = std::function<void(const std::string&)>;
 TraceSink stderrTrace();
 
-// A value as a one-line trace shows it: control characters escaped, and cut after `max` characters
-// with its full length said.
+// A value as a one-line trace shows it: control characters escaped (four bytes each), and cut so that
+// what is shown of it takes at most `max` bytes, followed by its full length.
 std::string forTrace(std::string_view text, std::size_t max = 200);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,10 +67,18 @@ TEST_F(AppStart, FaultySettingsAreReportedAndTheDefaultsStand) {
   struct Case {
     const char* name;
     const char* settings;
-    const char* message;  // null: nothing is said about the settings
+    const char* message;       // null: nothing is said about the settings
+    const char* further = "";  // what the same line says after it
   };
   const Case cases[] = {
-      {"not JSON", "publisherAddress = x", "is not a JSON object"},
+      {"not JSON", "publisherAddress = x", "is not valid JSON (at line 1, column 1)"},
+      {"broken on its third line", "{\n  \"publisherAddress\": \"https://example.org/\"\n  \"extra\": 1\n}",
+       "is not valid JSON (at line 3, column 9)"},
+      {"cut short", "{\"publisherAddress\": \"https://ex", "is not valid JSON (at line 1, column 33)"},
+      {"a misspelt key", "{\"publisherAdress\": \"https://example.org/\"}",
+       "settings: \"publisherAdress\" in ",
+       "settings.json is not a setting of the book and is ignored (the book knows only "
+       "\"publisherAddress\")"},
       {"not an object", "\"https://example.org/\"", "is not a JSON object"},
       {"not a web address", "{\"publisherAddress\": \"file:///etc/passwd\"}",
        "is not an http or https address"},
@@ -84,46 +93,67 @@ TEST_F(AppStart, FaultySettingsAreReportedAndTheDefaultsStand) {
     EXPECT_NE(stderr_.find("cannot start the display"), std::string::npos) << stderr_;
     if (c.message) {
       EXPECT_NE(stderr_.find(std::string("settings: ")), std::string::npos) << stderr_;
-      EXPECT_NE(stderr_.find(c.message), std::string::npos) << stderr_;
+      const std::size_t at = stderr_.find(c.message);
+      ASSERT_NE(at, std::string::npos) << stderr_;
+      EXPECT_LT(stderr_.find(c.further, at), stderr_.find('\n', at)) << stderr_;
     } else {
       EXPECT_EQ(stderr_.find("settings:"), std::string::npos) << stderr_;
     }
   }
 }
 
-// Without a display and without a sound card the book says so, once each and in its own words (no
-// lines of SDL's or ALSA's), and ends: it never runs on unseen.
-TEST_F(AppStart, NoDisplayAndNoSoundCardAreOneLineEachAndEndTheProgram) {
+// Without a display the book says so in one line of its own words (no lines of SDL's or ALSA's, and
+// nothing of its sound, even without a sound card), and ends: it never runs on unseen.
+TEST_F(AppStart, NoDisplayIsOneLineAndEndsTheProgram) {
   copyArtwork();
   struct Case {
     const char* name;
     const char* env;
-    bool silent;  // the sound line is expected
   };
   const Case cases[] = {
-      {"no display, SDL chooses", "SDL_AUDIODRIVER=dummy", false},
-      {"no display, x11 asked for", "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", false},
+      {"SDL chooses", "SDL_AUDIODRIVER=dummy"},
+      {"x11 asked for", "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy"},
       // ALSA with a card that no machine has: what a machine without a sound card meets.
-      {"no sound card either", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99", true},
+      {"no sound card either", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run(c.env), 1);
-    std::istringstream lines(stderr_);
-    int window = 0, silent = 0, other = 0;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("book: cannot start the display, so the book cannot open its window: ", 0) == 0) {
-        ++window;
-      } else if (line.rfind("sound: the book is silent: no sound device can be opened (", 0) == 0) {
-        ++silent;
-      } else {
-        ++other;
-      }
-    }
-    EXPECT_EQ(window, 1) << stderr_;
-    EXPECT_EQ(silent, c.silent ? 1 : 0) << stderr_;
-    EXPECT_EQ(other, 0) << stderr_;
+    EXPECT_EQ(stderr_.rfind("book: cannot start the display, so the book cannot open its window: ", 0), 0u)
+        << stderr_;
+    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << stderr_;
   }
+}
+
+// The X server going away under the running book: the book ends with its own line, not Xlib's.
+TEST_F(AppStart, TheDisplayGoingAwayEndsTheBookWithItsOwnLine) {
+  copyArtwork();
+  // Xvfb chooses a free display itself and names it on fd 3. Exits with the book's code, or 97 when
+  // Xvfb does not start, 98 when the book never shows its first picture, 99 when it outlives its display.
+  write("lose_display.sh", R"sh(cd "$(dirname "$0")"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>display 2>/dev/null &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done
+if [ ! -s display ]; then kill $xvfb; exit 97; fi
+DISPLAY=":$(cat display)" SDL_AUDIODRIVER=dummy ./book 2>book.err &
+book=$!
+for _ in $(seq 1 300); do grep -q "first picture is on the screen" book.err && break; sleep 0.1; done
+if ! grep -q "first picture is on the screen" book.err; then kill $book $xvfb; exit 98; fi
+kill $xvfb
+for _ in $(seq 1 100); do kill -0 $book 2>/dev/null || break; sleep 0.1; done
+if kill -0 $book 2>/dev/null; then kill $book; exit 99; fi
+wait $book
+)sh");
+  std::string err;
+  EXPECT_EQ(testfiles::runCommand("bash '" + (dir_ / "lose_display.sh").string() + "'", dir_ / "stderr", err),
+            1)
+      << testfiles::readFile(dir_ / "book.err");
+  const std::string display = testfiles::readFile(dir_ / "display");
+  const std::string book = testfiles::readFile(dir_ / "book.err");
+  const std::string line =
+      "book: the display :" + display.substr(0, display.find('\n')) + " went away; the book ends\n";
+  ASSERT_GE(book.size(), line.size()) << book;
+  EXPECT_EQ(book.substr(book.size() - line.size()), line) << book;
 }
 
 std::string settingsWithAddress(std::size_t length) {
@@ -179,6 +209,10 @@ TEST_F(AppStart, HostileContentEndsWithOneLineAndACleanExitOrTheDefaults) {
        "settings: cannot read " + settings.string() + " (larger than 65536 bytes)" + defaults, 1},
       {"address of 2,001 characters", [&] { write("settings.json", settingsWithAddress(2001)); },
        "is longer than 2000 characters; https://www.example.com/ is used", 1},
+      // Each control character is shown as four bytes: the line is cut by its bytes.
+      {"address of six letters and 160 DEL characters",
+       [&] { write("settings.json", "{\"publisherAddress\": \"https:" + std::string(160, '\x7f') + "\"}"); },
+       "is not an http or https address; https://www.example.com/ is used", 1},
       {"address of 2,000 characters", [&] { write("settings.json", settingsWithAddress(2000)); }, display, 1,
        true},
   };

@@ -143,12 +143,11 @@ TEST_F(AudioFront, UnreadableFileIsTracedSilentAndTheNextRequestPlays) {
     Channel channel = audio.stream(c.path, &made);
     EXPECT_FALSE(channel.idle());
     EXPECT_EQ(made.path(), c.path);
-    EXPECT_THAT(lines,
-                ElementsAre(std::string("sound: cannot read ") + c.path + ": " + c.reason,
-                            "sound: play " + std::string(c.path) + " channel " + std::to_string(channel.id)));
+    // One request, one line: the file that cannot be read, and no play.
+    EXPECT_THAT(lines, ElementsAre(std::string("sound: cannot read ") + c.path + ": " + c.reason));
     // Played again, the failed sound is traced as a play but reaches no device and is not re-read.
     audio.play(made);
-    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.size(), 2u);
     EXPECT_TRUE(backend.played().empty());
 
     audio.stream("tone_0_5s.mp3");

@@ -171,7 +171,7 @@ TEST_F(PipeSound, ANarrationThatIsANamedPipeIsRefusedWithoutHoldingUpTheFrame) {
   });
   ASSERT_TRUE(endsSoon(frame)) << "the frame waits on the pipe";
   EXPECT_TRUE(book.traced("sound: cannot read narration.mp3: not a file"));
-  EXPECT_TRUE(book.traced("sound: play narration.mp3 channel 1"));
+  EXPECT_FALSE(book.traced("sound: play narration.mp3 channel 1")) << "one line for the request";
 }
 
 TEST_F(PipeSound, TheSoundDeviceRefusesANamedPipeWithoutWaitingOnIt) {

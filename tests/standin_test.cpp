@@ -585,7 +585,13 @@ TEST_F(ContentFolder, ASoundIsMadeAgainWhenItsTextChangesAndRealSoundsAreNeverTo
   EXPECT_EQ(read(book / "a/two.mp3"), two) << "its text is the same, so it is kept";
   EXPECT_EQ(read(book / "b/three.mp3"), "real three");
   EXPECT_EQ(read(book / "c/four.mp3"), "real four");
-  EXPECT_NE(stderr_.find("2 sound files"), std::string::npos) << stderr_;
+  EXPECT_NE(stderr_.find("left alone 2 sound files"), std::string::npos) << stderr_;
+
+  // A real sound put over a stand-in one whose text stays the same is left alone, and said so.
+  write(book / "a/two.mp3", "real two");
+  ASSERT_EQ(makeSounds("a/one.mp3\tOne, again.\na/two.mp3\ttone:440:60\n"), 0) << stderr_;
+  EXPECT_EQ(read(book / "a/two.mp3"), "real two");
+  EXPECT_NE(stderr_.find("left alone 1 sound file that"), std::string::npos) << stderr_;
 }
 
 TEST_F(ContentFolder, InstallLaysTheStandinBesideTheProgramAndLeavesRealContent) {

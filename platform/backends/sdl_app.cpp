@@ -1,10 +1,14 @@
 #include "platform/backends/sdl_app.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/backends/sdl_init.h"
@@ -31,6 +35,33 @@ std::string displayVariable(const char* name) {
 // Why no window can be opened, for the one line the program writes before it ends.
 std::string noWindow(const std::string& why) {
   return "cannot start the display, so the book cannot open its window: " + why;
+}
+
+// The line written when the X server goes away under the running book.
+std::string gLostDisplayLine;
+
+[[noreturn]] int onLostDisplay(void* /*Display*/) {
+  const std::string& line = gLostDisplayLine;
+  while (::write(STDERR_FILENO, line.data(), line.size()) < 0 && errno == EINTR) {
+  }
+  // Nothing more can be drawn or said on a display that is gone; what exit handlers would do touches it.
+  std::_Exit(1);
+}
+
+// When the X server goes away, Xlib ends the program from the call that found the connection broken,
+// with a message of its own that names no program. The book ends the same way, in its own words. Xlib
+// is found among the libraries already loaded (SDL loads it itself); without it there is nothing to do.
+// Its handler takes a Display*, which no code here looks into.
+void reportLostDisplay(const std::string& display) {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+    gLostDisplayLine = "book: the display " + display + " went away; the book ends\n";
+    set(&onLostDisplay);
+  }
+  ::dlclose(xlib);
 }
 
 }  // namespace
@@ -65,6 +96,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, TraceSink t
       }
       return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "x11") reportLostDisplay(x11);
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   w->trace_ = std::move(trace);
