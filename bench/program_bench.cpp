@@ -620,7 +620,7 @@ class RssSampler {
   void print() {
     phase("end");
     std::lock_guard lock(mutex_);
-    const long final = phases_.back().hwmKb;
+    const long final = phases_[phases_.size() - 2].hwmKb;
     std::printf("resident memory by phase (the highest VmRSS sampled; VmHWM at its end):\n");
     bool reached = false;
     for (std::size_t i = 0; i + 1 < phases_.size(); ++i) {
