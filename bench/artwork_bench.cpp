@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/screens.h"
 #include "platform/artwork.h"
 #include "platform/headless.h"
 #include "tests/hostile_artwork.h"
@@ -32,25 +33,6 @@ long statusKb(const char* field) {
   return -1;
 }
 
-// The stand-in's symbols `copies` times over, written as the writer writes: each copy renamed with its
-// own suffix and its clips naming the symbols of the same copy, the pictures shared. The root and copy 0
-// stay as they are, so the file is a larger artwork of the same shape.
-std::string grownArtwork(const platform::Library& standIn, int copies) {
-  platform::Library grown = standIn;
-  for (int copy = 1; copy < copies; ++copy) {
-    std::string suffix = "_copy" + std::to_string(copy);
-    for (const auto& [name, symbol] : standIn.symbols) {
-      platform::SymbolDef s = symbol;
-      s.name = name + suffix;
-      for (platform::Placement& p : s.placements) {
-        if (p.kind == platform::Placement::Kind::Clip) p.symbol += suffix;
-      }
-      grown.symbols.emplace(s.name, std::move(s));
-    }
-  }
-  return platform::writeLibrary(grown);
-}
-
 // A folder beside the stand-in's own, holding an artwork `copies` times the stand-in and the stand-in's
 // pictures (linked), made once a run.
 std::string artworkFile(int copies) {
@@ -66,7 +48,7 @@ std::string artworkFile(int copies) {
   }
   platform::LoadResult standIn = platform::loadLibraryFile((book / "artwork.json").string());
   if (!standIn) return (book / "artwork.json").string();
-  std::ofstream(file) << grownArtwork(*standIn.library, copies);
+  std::ofstream(file) << bench::grownArtwork(*standIn.library, copies);
   return file.string();
 }
 

@@ -2,10 +2,14 @@
 // window manager, no GPU), the program started with fork and exec, driven with real X input (XTest),
 // its memory and CPU time read from /proc, its sound read from SDL's disk driver through a pipe.
 //
-//   start      fork to the program's trace line after its first present (the screen is checked against
-//              it once), with a sound device (SDL's disk driver) and without one (no sound card),
-//              alternating, several runs each
-//   memory     resident memory on the intro, and the peak over a walk of every page of every part
+//   start      fork -> first content on the screen, judged from the X server's picture of the screen in
+//              the same way for every program (half of a 32 x 9 grid of points neither black nor white),
+//              and the peak resident memory (VmHWM) one second later: the floor program, the book with and
+//              without a sound device (SDL's disk driver; no sound card), and the book with its artwork
+//              grown two and four times (a scratch copy of the book folder), in turn, several rounds;
+//              ratios to the floor and the growth per MB of artwork
+//   memory     resident memory on the intro, and the peak over a walk of every page of every part,
+//              VmRSS sampled by phase to show where the peak is reached; the floor's peak beside it
 //   cpu        CPU time while the intro animates
 //   click      from the X button release on a pager arrow to the first non-silent sample the disk driver
 //              writes, the release at a random moment of the mixer's block (a pupil's click falls
@@ -15,7 +19,10 @@
 //              file unbuffered, so a block reaches the pipe when it is written, as a sound card takes it.
 //
 // Where to click comes from the same book run headless beside it (the positions of its items).
-// usage: program_bench [runs [start|memory|click]]   (the book and its content from the build's book folder)
+// usage: program_bench [--floor=PATH] [runs [start|memory|click]]   (the book and its content from the
+// build's
+//        book folder; the floor program, ../shared/perf/floor.c built, from --floor or FLOOR_PROGRAM: without
+//        it, start and memory are measured with no ratio to it)
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -33,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -81,7 +89,8 @@ class XServer {
     if (pid_ == 0) {
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1), dup2(null, 2);
-      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr);
+      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1920x1080x24", "-br", "-nolisten", "tcp",
+             nullptr);
       _exit(127);
     }
     for (int i = 0; i < 100; ++i) {
@@ -132,6 +141,23 @@ class XServer {
     XDestroyImage(image);
     return lit;
   }
+  // The share of a 32 x 9 grid of screen points that is neither black (the empty root of Xvfb -br) nor
+  // white: the test of a first frame that judges every program alike, from the X server's own picture.
+  double paintedShare() {
+    constexpr int kRows = 9, kCols = 32;
+    int painted = 0;
+    for (int r = 0; r < kRows; ++r) {
+      const int y = (2 * r + 1) * 1080 / (2 * kRows);
+      XImage* row = XGetImage(display_, DefaultRootWindow(display_), 0, y, 1920, 1, AllPlanes, ZPixmap);
+      if (!row) continue;
+      for (int c = 0; c < kCols; ++c) {
+        const unsigned long p = XGetPixel(row, (2 * c + 1) * 1920 / (2 * kCols), 0) & 0xffffff;
+        painted += p != 0 && p != 0xffffff;
+      }
+      XDestroyImage(row);
+    }
+    return static_cast<double>(painted) / (kRows * kCols);
+  }
 
  private:
   using MotionFn = int (*)(Display*, int, int, int, unsigned long);
@@ -151,7 +177,9 @@ class Program {
  public:
   ~Program() { stop(); }
 
-  bool start(const std::string& display, const std::map<std::string, std::string>& env) {
+  // The book of the build's book folder, or `program` (with `arg`) when given.
+  bool start(const std::string& display, const std::map<std::string, std::string>& env,
+             const std::string& program = std::string(BOOK_DIR) + "/book", const std::string& arg = {}) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     started_ = Clock::now();
@@ -166,8 +194,11 @@ class Program {
       unsetenv("SDL_AUDIODRIVER");
       for (const auto& [k, v] : env)
         setenv(k.c_str(), v.c_str(), 1);
-      const std::string book = std::string(BOOK_DIR) + "/book";
-      execl(book.c_str(), book.c_str(), nullptr);
+      if (arg.empty()) {
+        execl(program.c_str(), program.c_str(), nullptr);
+      } else {
+        execl(program.c_str(), program.c_str(), arg.c_str(), nullptr);
+      }
       _exit(127);
     }
     close(fds[1]);
@@ -211,6 +242,8 @@ class Program {
       all += l.second + "\n";
     return all;
   }
+
+  Clock::time_point startedAt() const { return started_; }
 
   // A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS"), -1 when gone.
   long statusKb(const std::string& field) const {
@@ -416,37 +449,226 @@ const std::map<std::string, std::string> kWithDevice = {{"SDL_AUDIODRIVER", "dis
                                                         {"SDL_DISKAUDIOFILE", "/dev/null"}};
 const std::map<std::string, std::string> kWithoutDevice = {};
 
-void measureStart(XServer& x, int runs) {
-  Summary with, without;
-  bool checked = false;
-  for (int i = 0; i < runs; ++i) {
-    for (bool device : {true, false}) {
-      Program p;
-      if (!p.start(x.name(), device ? kWithDevice : kWithoutDevice)) return;
-      double at = p.waitFor("window: the first picture is on the screen");
-      if (at < 0) {
-        std::printf("start: no first picture\n%s", p.lines().c_str());
-        return;
-      }
-      (device ? with : without).values.push_back(at);
-      if (!checked) {
-        checked = true;
-        std::printf("start: at the trace line %d of 100 points on the screen are lit\n", x.litPoints());
-      }
-      p.stop();
-      std::this_thread::sleep_for(200ms);
-    }
+// ------------------------------------------------------------------------------------ start and memory
+
+// The floor program to compare with (../shared/perf/floor.c built): `--floor=PATH` or FLOOR_PROGRAM.
+std::string gFloor;
+
+// A scratch copy of the book folder whose artwork.json is the stand-in grown `copies` times: the program
+// copied (it finds its folder through /proc/self/exe), the rest of the content linked. Empty on failure.
+std::string grownBook(int copies) {
+  namespace fs = std::filesystem;
+  const fs::path book(BOOK_DIR);
+  const fs::path dir = fs::path(kWork) / ("book_x" + std::to_string(copies));
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  for (const fs::directory_entry& e : fs::directory_iterator(book, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name != "artwork.json" && name != "book") fs::create_symlink(e.path(), dir / name, ec);
   }
-  std::printf("start with a sound device (disk): median %.1f ms (%.1f..%.1f) of %d\n", with.median(),
-              with.min(), with.max(), runs);
-  std::printf("start without a sound device:     median %.1f ms (%.1f..%.1f) of %d\n", without.median(),
-              without.min(), without.max(), runs);
+  fs::copy_file(book / "book", dir / "book", fs::copy_options::overwrite_existing, ec);
+  platform::LoadResult standIn = platform::loadLibraryFile((book / "artwork.json").string());
+  if (ec || !standIn) return {};
+  std::ofstream(dir / "artwork.json") << bench::grownArtwork(*standIn.library, copies);
+  return dir.string();
 }
 
-void measureMemoryAndCpu(XServer& x) {
+double fileMb(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<double>(size) / (1024.0 * 1024.0);
+}
+
+// What a program is started as: its path and argument, its environment, and for the book the folder.
+struct Subject {
+  std::string name;
+  std::string program;
+  std::string arg;
+  std::map<std::string, std::string> env;
+  bool book = true;
+  double artworkMb = 0;
+  Summary frame, trace, peak, settled;
+};
+
+Subject floorSubject() {
+  return {"the floor program",
+          gFloor,
+          "start",
+          {{"SDL_FRAMEBUFFER_ACCELERATION", "0"}},
+          false,
+          0,
+          {},
+          {},
+          {},
+          {}};
+}
+Subject bookSubject(const std::string& name, const std::string& folder,
+                    const std::map<std::string, std::string>& env) {
+  return {name, folder + "/book", {}, env, true, fileMb(folder + "/artwork.json"), {}, {}, {}, {}};
+}
+
+// One start judged from outside, as for every program alike: fork -> at least half of the grid painted
+// (XServer::paintedShare); then the peak resident memory (VmHWM) a second later, resting on its first
+// screen. For the book, also when its trace line after its first present arrived.
+bool launch(XServer& x, Subject& s) {
+  for (int i = 0; i < 400 && x.paintedShare() >= 0.5; ++i)
+    std::this_thread::sleep_for(5ms);  // the last program's window is gone
+  Program p;
+  if (!p.start(x.name(), s.env, s.program, s.arg)) return false;
+  double frame = -1;
+  while (Clock::now() - p.startedAt() < 10s) {
+    if (x.paintedShare() >= 0.5) {
+      frame = ms(Clock::now() - p.startedAt());
+      break;
+    }
+    std::this_thread::sleep_for(500us);
+  }
+  if (frame < 0) {
+    std::printf("start: %s shows nothing within 10 s\n%s", s.name.c_str(), p.lines().c_str());
+    return false;
+  }
+  s.frame.values.push_back(frame);
+  if (s.book) s.trace.values.push_back(p.waitFor("window: the first picture is on the screen", 3s));
+  std::this_thread::sleep_for(1000ms);
+  s.settled.values.push_back(x.paintedShare());
+  s.peak.values.push_back(static_cast<double>(p.statusKb("VmHWM")) / 1024.0);
+  return true;
+}
+
+// The least-squares slope of y over x.
+double slope(const std::vector<double>& x, const std::vector<double>& y) {
+  double mx = 0, my = 0, sxy = 0, sxx = 0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    mx += x[i] / static_cast<double>(x.size()), my += y[i] / static_cast<double>(y.size());
+  for (std::size_t i = 0; i < x.size(); ++i)
+    sxy += (x[i] - mx) * (y[i] - my), sxx += (x[i] - mx) * (x[i] - mx);
+  return sxx > 0 ? sxy / sxx : 0;
+}
+
+// The floor program, the book with and without a sound device, and the book with the artwork grown two
+// and four times, started in turn, `runs` rounds.
+void measureStart(XServer& x, int runs) {
+  std::vector<Subject> subjects;
+  if (gFloor.empty()) {
+    std::printf("start: no floor program given (--floor=PATH or FLOOR_PROGRAM): no ratios to the floor\n");
+  } else {
+    subjects.push_back(floorSubject());
+  }
+  subjects.push_back(bookSubject("the book (sound device)", BOOK_DIR, kWithDevice));
+  subjects.push_back(bookSubject("the book (no sound device)", BOOK_DIR, kWithoutDevice));
+  for (int copies : {2, 4}) {
+    const std::string folder = grownBook(copies);
+    if (folder.empty()) {
+      std::printf("start: cannot make the book folder with the artwork x%d\n", copies);
+      continue;
+    }
+    subjects.push_back(bookSubject("the book, artwork x" + std::to_string(copies), folder, kWithDevice));
+  }
+  for (int i = 0; i < runs; ++i) {
+    for (Subject& s : subjects) {
+      if (!launch(x, s)) return;
+    }
+  }
+  std::printf(
+      "fork -> first content on the screen (half of a 32x9 grid of the X server's screen painted), "
+      "peak resident memory (VmHWM) 1 s later; medians of %d, interleaved:\n",
+      runs);
+  for (Subject& s : subjects) {
+    std::printf("  %-28s start %6.1f ms (%.1f..%.1f)", s.name.c_str(), s.frame.median(), s.frame.min(),
+                s.frame.max());
+    if (s.book) std::printf(", its trace line %6.1f ms", s.trace.median());
+    std::printf(", peak %5.1f MB, %3.0f %% of the grid painted 1 s later", s.peak.median(),
+                s.settled.median() * 100);
+    if (s.book) std::printf(", artwork %.2f MB", s.artworkMb);
+    std::printf("\n");
+  }
+  if (!gFloor.empty() && subjects.size() > 1) {
+    Subject& floor = subjects[0];
+    for (std::size_t i = 1; i < 3 && i < subjects.size(); ++i) {
+      std::printf("  %s / the floor: start %.2fx, peak %.2fx\n", subjects[i].name.c_str(),
+                  subjects[i].frame.median() / floor.frame.median(),
+                  subjects[i].peak.median() / floor.peak.median());
+    }
+  }
+  std::vector<double> mb, start, peak;
+  for (Subject& s : subjects) {
+    if (s.book && s.env == kWithDevice) {
+      mb.push_back(s.artworkMb), start.push_back(s.frame.median()), peak.push_back(s.peak.median());
+    }
+  }
+  if (mb.size() == 3) {
+    std::printf("  growth with the artwork (x1, x2, x4): %+.1f ms of start and %+.2f MB of peak per MB\n",
+                slope(mb, start), slope(mb, peak));
+  }
+}
+
+// VmRSS sampled every 2 ms on a thread of its own, each sample filed under the phase the driver is in,
+// with VmHWM at the end of each phase: the phase whose end first shows the final VmHWM reached it.
+class RssSampler {
+ public:
+  explicit RssSampler(const Program& p) : program_(p), thread_([this] { run(); }) {}
+  ~RssSampler() {
+    stop_ = true;
+    thread_.join();
+  }
+  void phase(const std::string& name) {
+    const long hwm = program_.statusKb("VmHWM");
+    std::lock_guard lock(mutex_);
+    if (!phases_.empty()) phases_.back().hwmKb = hwm;
+    phases_.push_back({name, 0, 0});
+  }
+  void print() {
+    phase("end");
+    std::lock_guard lock(mutex_);
+    const long final = phases_[phases_.size() - 2].hwmKb;
+    std::printf("resident memory by phase (the highest VmRSS sampled; VmHWM at its end):\n");
+    bool reached = false;
+    for (std::size_t i = 0; i + 1 < phases_.size(); ++i) {
+      const Phase& ph = phases_[i];
+      const bool here = !reached && ph.hwmKb >= final;
+      reached = reached || here;
+      std::printf("  %-30s VmRSS up to %5.1f MB, VmHWM %5.1f MB%s\n", ph.name.c_str(), ph.rssKb / 1024.0,
+                  ph.hwmKb / 1024.0, here ? "   <- the peak is reached here" : "");
+    }
+  }
+
+ private:
+  struct Phase {
+    std::string name;
+    long rssKb;
+    long hwmKb;
+  };
+  void run() {
+    while (!stop_) {
+      const long kb = program_.statusKb("VmRSS");
+      {
+        std::lock_guard lock(mutex_);
+        if (!phases_.empty()) phases_.back().rssKb = std::max(phases_.back().rssKb, kb);
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+  }
+  const Program& program_;
+  std::mutex mutex_;
+  std::vector<Phase> phases_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+void measureMemoryAndCpu(XServer& x, int runs) {
+  Subject floor = floorSubject();
+  if (gFloor.empty()) {
+    std::printf("memory: no floor program given (--floor=PATH or FLOOR_PROGRAM): no ratio to the floor\n");
+  } else {
+    for (int i = 0; i < runs; ++i)
+      launch(x, floor);
+  }
   Program p;
   p.start(x.name(), kWithDevice);
+  RssSampler rss(p);
+  rss.phase("start (to the first picture)");
   if (p.waitFor("window: the first picture is on the screen") < 0) return;
+  rss.phase("intro");
   std::this_thread::sleep_for(300ms);
   double cpu0 = p.cpuSeconds();
   auto t0 = Clock::now();
@@ -461,6 +683,7 @@ void measureMemoryAndCpu(XServer& x) {
   int pages = 0, parts = 0;
   for (int unit = 1; unit <= 4; ++unit) {
     for (int part = 0; part < 2; ++part) {
+      rss.phase("unit " + std::to_string(unit) + " part " + std::to_string(part));
       if (!m.act("book/index/btn" + std::to_string(unit - 1), true)) break;
       if (!m.act("book/exer/loader/btn" + std::to_string(part), true)) {
         m.act("book/exer/home_btn", true);
@@ -476,10 +699,19 @@ void measureMemoryAndCpu(XServer& x) {
       m.act("book/exer/home_btn", true);
     }
   }
+  rss.phase("after the walk");
   std::this_thread::sleep_for(500ms);
   std::printf("walk: %d parts, %d pages in the headless book, %zu page turns traced by the program\n", parts,
               pages, p.count("page: "));
-  std::printf("peak resident memory over the walk: %.1f MB (VmHWM)\n", p.statusKb("VmHWM") / 1024.0);
+  const double peak = static_cast<double>(p.statusKb("VmHWM")) / 1024.0;
+  std::printf("peak resident memory over the walk: %.1f MB (VmHWM)\n", peak);
+  if (!floor.peak.values.empty()) {
+    std::printf(
+        "the floor program's peak: %.1f MB (VmHWM, median of %zu); the book's peak / the floor's: "
+        "%.2fx\n",
+        floor.peak.median(), floor.peak.values.size(), peak / floor.peak.median());
+  }
+  rss.print();
 }
 
 // How long a sound file is silent before its first sample above the listener's threshold, in ms.
@@ -611,7 +843,21 @@ void measureClick(XServer& x, int clicks) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--floor=", 0) == 0) {
+      gFloor = arg.substr(8);
+    } else {
+      args.push_back(arg);
+    }
+  }
+  if (gFloor.empty() && std::getenv("FLOOR_PROGRAM")) gFloor = std::getenv("FLOOR_PROGRAM");
+  if (!gFloor.empty() && access(gFloor.c_str(), X_OK) != 0) {
+    std::printf("program_bench: the floor program %s cannot be run\n", gFloor.c_str());
+    return 1;
+  }
+  const int runs = !args.empty() ? std::max(1, std::atoi(args[0].c_str())) : 9;
   mkdir(kWork.c_str(), 0700);
   XServer x;
   if (!x.start() || !x.loadInput()) {
@@ -619,10 +865,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("X server %s at 1920x1080, %d runs\n", x.name().c_str(), runs);
-  const std::string only = argc > 2 ? argv[2] : "";
+  const std::string only = args.size() > 1 ? args[1] : "";
   if (only.empty() || only == "start") measureStart(x, runs);
-  if (only.empty() || only == "memory") measureMemoryAndCpu(x);
+  if (only.empty() || only == "memory") measureMemoryAndCpu(x, runs);
   if (only.empty() || only == "click") measureClick(x, 4 * runs);
-  rmdir(kWork.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(kWork, ec);
   return 0;
 }

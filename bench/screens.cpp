@@ -18,6 +18,22 @@ namespace bench {
 using platform::Clip;
 using platform::Item;
 
+std::string grownArtwork(const platform::Library& standIn, int copies) {
+  platform::Library grown = standIn;
+  for (int copy = 1; copy < copies; ++copy) {
+    std::string suffix = "_copy" + std::to_string(copy);
+    for (const auto& [name, symbol] : standIn.symbols) {
+      platform::SymbolDef s = symbol;
+      s.name = name + suffix;
+      for (platform::Placement& p : s.placements) {
+        if (p.kind == platform::Placement::Kind::Clip) p.symbol += suffix;
+      }
+      grown.symbols.emplace(s.name, std::move(s));
+    }
+  }
+  return platform::writeLibrary(grown);
+}
+
 std::shared_ptr<const platform::Library> programLibrary() {
   static std::shared_ptr<const platform::Library> library = [] {
     std::string file = std::string(BOOK_DIR) + "/artwork.json";

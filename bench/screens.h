@@ -23,6 +23,11 @@ constexpr int kHeight = 1080;
 // the folder has none.
 std::shared_ptr<const platform::Library> programLibrary();
 
+// The stand-in's symbols `copies` times over, written as the writer writes: each copy renamed with its
+// own suffix and its clips naming the symbols of the same copy, the pictures shared. The root and copy 0
+// stay as they are, so the file is a larger artwork of the same shape.
+std::string grownArtwork(const platform::Library& standIn, int copies);
+
 // The book, headless: every component bound, the recording sound device, a clock stepped by hand.
 struct Book {
   platform::ComponentRegistry registry;
