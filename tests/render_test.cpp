@@ -517,6 +517,50 @@ TEST(Render, ChangedTextIsDrawnAnewAndGoneItemsLeaveTheCache) {
   EXPECT_EQ(renderer.cachedLayouts(), layouts - 1);
 }
 
+// Layouts shared by text and font outlive the items that showed them, so that a text shown again soon is
+// not laid out again; but however many different texts pass, only a bounded number is kept, and one that
+// was dropped draws as before when it comes back.
+TEST(Render, SharedLayoutsOfTextsNoLongerShownStayBounded) {
+  platform::CairoRenderer renderer;
+  Drawn kept(textScene(), 320, 200, &renderer);
+  const std::size_t shown = renderer.sharedLayouts();
+  EXPECT_EQ(shown, 7u);
+  platform::TextItem& left = *kept.book().text("left");
+  auto words = [](int i) {
+    std::string s = "Text number ";
+    s += std::to_string(i);
+    return s;
+  };
+  const std::string first = left.text();
+  for (int i = 0; i < 10; ++i) {
+    left.setText(words(i));
+    kept.draw(&renderer);
+  }
+  // The first text and nine gone since are kept beside the seven shown.
+  EXPECT_EQ(renderer.sharedLayouts(), shown + 10);
+  left.setText(words(3));
+  kept.draw(&renderer);
+  EXPECT_EQ(renderer.sharedLayouts(), shown + 10) << "a text shown a moment ago was laid out again";
+
+  const int many = static_cast<int>(platform::CairoRenderer::kKeptUnusedLayouts) * 2 + 50;
+  for (int i = 10; i < many; ++i) {
+    left.setText(words(i));
+    kept.draw(&renderer);
+    ASSERT_LE(renderer.sharedLayouts(), shown + platform::CairoRenderer::kKeptUnusedLayouts) << i;
+  }
+  EXPECT_EQ(renderer.sharedLayouts(), shown + platform::CairoRenderer::kKeptUnusedLayouts);
+
+  left.setText(first);
+  kept.draw(&renderer);
+  Drawn fresh(textScene(), 320, 200);
+  long differing = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x)
+      differing += !near(kept.at(x, y), fresh.at(x, y), 0);
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // Layouts are shared by text and font: the same words in another font, size, weight, alignment or box
 // must still be laid out on their own.
 TEST(Render, TheSameWordsInAnotherFontOrBoxAreLaidOutOnTheirOwn) {

@@ -582,13 +582,30 @@ struct CairoRenderer::Impl {
 
   void prune() {
     std::erase_if(layouts, [&](const auto& e) { return e.second.usedFrame != frame; });
-    // Shared layouts go once no item has shown them for a while.
-    constexpr std::uint64_t kKeepShaped = 240;
-    for (auto it = shaped.begin(); it != shaped.end();) {
-      if (it->second.layout.use_count() > 1) it->second.usedFrame = frame;
-      it = frame - it->second.usedFrame > kKeepShaped ? shaped.erase(it) : std::next(it);
-    }
+    pruneShaped();
     std::erase_if(rasters, [&](const auto& e) { return e.second.usedFrame != frame; });
+  }
+
+  // Shared layouts that an item shows stay. Of the others, those the last few screens showed are kept,
+  // so that a page shown again soon is not laid out again; past that bound the least recently used go.
+  void pruneShaped() {
+    std::size_t unused = 0;
+    for (auto& [key, entry] : shaped) {
+      if (entry.layout.use_count() > 1)
+        entry.usedFrame = frame;
+      else
+        ++unused;
+    }
+    if (unused <= kKeptUnusedLayouts) return;
+    std::vector<decltype(shaped)::iterator> idle;
+    idle.reserve(unused);
+    for (auto it = shaped.begin(); it != shaped.end(); ++it)
+      if (it->second.layout.use_count() <= 1) idle.push_back(it);
+    auto cut = idle.begin() + static_cast<std::ptrdiff_t>(unused - kKeptUnusedLayouts);
+    std::nth_element(idle.begin(), cut, idle.end(),
+                     [](auto a, auto b) { return a->second.usedFrame < b->second.usedFrame; });
+    for (auto it = idle.begin(); it != cut; ++it)
+      shaped.erase(*it);
   }
 };
 
@@ -692,6 +709,10 @@ std::vector<double> CairoRenderer::caretStops(const TextDef& def, std::string_vi
 
 std::size_t CairoRenderer::cachedLayouts() const {
   return impl_->layouts.size();
+}
+
+std::size_t CairoRenderer::sharedLayouts() const {
+  return impl_->shaped.size();
 }
 
 bool renderToPng(const Runtime& runtime, int width, int height, const std::string& path, std::string* error,

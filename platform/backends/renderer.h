@@ -46,7 +46,12 @@ class CairoRenderer : public TextMetrics {
 
   std::vector<double> caretStops(const TextDef& def, std::string_view text) const override;
 
+  // The text layouts held for the items drawn last, and the layouts shared by text and font behind them
+  // (those of texts shown a short while ago included).
   std::size_t cachedLayouts() const;
+  std::size_t sharedLayouts() const;
+  // How many shared layouts that no item shows are kept at most, the least recently shown going first.
+  static constexpr std::size_t kKeptUnusedLayouts = 64;
 
  private:
   void drawOnly(const Runtime& runtime, cairo_t* cr, int width, int height, const Region* only);
