@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_map>
 
 #include "platform/artwork.h"
 #include "platform/files.h"
@@ -481,9 +482,16 @@ class Reader {
   void readPicture(Value v, PictureDef& pic) const;
   void checkLateFrames();
   void checkNames(const SymbolDef& symbol);
-  void checkSymbolsNamed();
-  void checkCycles();
-  void measure(const SymbolDef& def, std::map<std::string_view, ClipSize>& sizes);
+  // The symbols in the library's order, and for each of their items the symbol that it shows (-1 for
+  // an item that is not a clip), found once by name: the checks across symbols look nothing up again.
+  struct SymbolGraph {
+    std::vector<const SymbolDef*> defs;
+    std::vector<std::uint32_t> first;  // a symbol's first item in shows; one more at the end
+    std::vector<std::int32_t> shows;
+  };
+  SymbolGraph checkSymbolsNamed();
+  void checkCycles(const SymbolGraph& graph);
+  void measure(std::int32_t symbol, const SymbolGraph& graph, std::vector<ClipSize>& sizes);
 
   Library lib_;
   std::optional<std::string> fault_;
@@ -508,6 +516,9 @@ class Reader {
   bool framesLate_ = false;          // its labels, stops or items came before its "frames"
   std::vector<int> stopsInOrder_;    // while framesLate_: the stops as written
   std::vector<bool> wholeTimeline_;  // while framesLate_: the items without "frames"
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> changes_;  // reused by measure
+  std::vector<std::pair<std::string_view, int>> named_;         // reused by checkNames
 
   bool inSymbol_ = false;
   std::string symbol_;
@@ -1069,85 +1080,118 @@ void Reader::checkNames(const SymbolDef& symbol) {
   // The code finds children by name; two of one name on one frame would make the lookup ambiguous.
   // Each name's items in the order of their first frames: one overlaps an earlier one exactly when it
   // begins before the latest end so far.
-  std::map<std::string_view, std::vector<int>> byName;
-  for (std::size_t i = 0; i < symbol.placements.size(); ++i) {
-    if (!symbol.placements[i].name.empty()) byName[symbol.placements[i].name].push_back(static_cast<int>(i));
+  // The named items sorted by name, then by first frame, then by place (a reused list, not a map of
+  // lists: most names are unique).
+  std::vector<std::pair<std::string_view, int>>& named = named_;
+  named.clear();
+  const auto& all = symbol.placements;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!all[i].name.empty()) named.emplace_back(all[i].name, static_cast<int>(i));
   }
-  for (auto& [name, indices] : byName) {
-    if (indices.size() < 2) continue;
-    const auto& all = symbol.placements;
-    std::stable_sort(indices.begin(), indices.end(),
-                     [&](int a, int b) { return all[a].firstFrame < all[b].firstFrame; });
-    int latest = -1;  // the item seen so far that ends last
-    for (int i : indices) {
-      if (latest >= 0 && all[i].firstFrame <= all[latest].lastFrame) {
-        int later = std::max(i, latest), earlier = std::min(i, latest);
-        const Placement& p = all[later];
-        const Placement& q = all[earlier];
-        item_ = later;
-        itemName_ = p.name;
-        fail("name", "is also the name of item " + std::to_string(earlier) + " on the frames " +
-                         std::to_string(std::max(p.firstFrame, q.firstFrame)) + ".." +
-                         std::to_string(std::min(p.lastFrame, q.lastFrame)));
-      }
-      if (latest < 0 || all[i].lastFrame > all[latest].lastFrame) latest = i;
-    }
-  }
-}
-
-void Reader::checkSymbolsNamed() {
-  for (const auto& [name, def] : lib_.symbols) {
-    for (std::size_t i = 0; i < def.placements.size(); ++i) {
-      const Placement& p = def.placements[i];
-      if (p.kind != Placement::Kind::Clip || lib_.find(p.symbol)) continue;
-      inSymbol_ = true;
-      symbol_ = name;
-      item_ = static_cast<int>(i);
+  std::sort(named.begin(), named.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (all[a.second].firstFrame != all[b.second].firstFrame)
+      return all[a.second].firstFrame < all[b.second].firstFrame;
+    return a.second < b.second;
+  });
+  int latest = -1;  // the item of this name seen so far that ends last
+  for (std::size_t n = 0; n < named.size(); ++n) {
+    int i = named[n].second;
+    if (n == 0 || named[n].first != named[n - 1].first) latest = -1;
+    if (latest >= 0 && all[i].firstFrame <= all[latest].lastFrame) {
+      int later = std::max(i, latest), earlier = std::min(i, latest);
+      const Placement& p = all[later];
+      const Placement& q = all[earlier];
+      item_ = later;
       itemName_ = p.name;
-      fail("symbol", "names no symbol " + inQuotes(p.symbol));
+      fail("name", "is also the name of item " + std::to_string(earlier) + " on the frames " +
+                       std::to_string(std::max(p.firstFrame, q.firstFrame)) + ".." +
+                       std::to_string(std::min(p.lastFrame, q.lastFrame)));
     }
+    if (latest < 0 || all[i].lastFrame > all[latest].lastFrame) latest = i;
   }
 }
 
-void Reader::checkCycles() {
+Reader::SymbolGraph Reader::checkSymbolsNamed() {
+  SymbolGraph graph;
+  std::unordered_map<std::string_view, std::int32_t> byName;
+  byName.reserve(lib_.symbols.size());
+  graph.defs.reserve(lib_.symbols.size());
+  std::size_t placements = 0;
+  for (const auto& [name, def] : lib_.symbols) {
+    byName.emplace(name, static_cast<std::int32_t>(graph.defs.size()));
+    graph.defs.push_back(&def);
+    placements += def.placements.size();
+  }
+  graph.first.reserve(graph.defs.size() + 1);
+  graph.shows.reserve(placements);
+  for (const SymbolDef* def : graph.defs) {
+    graph.first.push_back(static_cast<std::uint32_t>(graph.shows.size()));
+    for (std::size_t i = 0; i < def->placements.size(); ++i) {
+      const Placement& p = def->placements[i];
+      if (p.kind != Placement::Kind::Clip) {
+        graph.shows.push_back(-1);
+        continue;
+      }
+      auto it = byName.find(p.symbol);
+      if (it == byName.end()) {
+        inSymbol_ = true;
+        symbol_ = def->name;
+        item_ = static_cast<int>(i);
+        itemName_ = p.name;
+        fail("symbol", "names no symbol " + inQuotes(p.symbol));
+      }
+      graph.shows.push_back(it->second);
+    }
+  }
+  graph.first.push_back(static_cast<std::uint32_t>(graph.shows.size()));
+  return graph;
+}
+
+void Reader::checkCycles(const SymbolGraph& graph) {
   // A symbol that holds itself on any frame, directly or through others, would be made again inside
   // each copy of itself. Depth first over the clip items, without recursion: long chains are fine. Each
   // symbol is measured once, when everything it holds has been.
-  enum class Mark { Fresh, Open, Done };
-  std::map<std::string_view, Mark> marks;
-  std::map<std::string_view, ClipSize> sizes;
+  enum class Mark : std::uint8_t { Fresh, Open, Done };
+  const std::size_t count = graph.defs.size();
+  std::vector<Mark> marks(count, Mark::Fresh);
+  std::vector<ClipSize> sizes(count);
   struct Step {
-    const SymbolDef* def;
+    std::int32_t symbol;
     std::size_t next;
   };
-  for (const auto& [name, start] : lib_.symbols) {
-    if (marks[name] != Mark::Fresh) continue;
-    std::vector<Step> stack{{&start, 0}};
-    marks[name] = Mark::Open;
+  std::vector<Step> stack;
+  for (std::size_t start = 0; start < count; ++start) {
+    if (marks[start] != Mark::Fresh) continue;
+    stack.assign(1, Step{static_cast<std::int32_t>(start), 0});
+    marks[start] = Mark::Open;
     while (!stack.empty()) {
       Step& top = stack.back();
-      if (top.next == top.def->placements.size()) {
-        marks[top.def->name] = Mark::Done;
-        measure(*top.def, sizes);
+      const SymbolDef& def = *graph.defs[top.symbol];
+      if (top.next == def.placements.size()) {
+        marks[top.symbol] = Mark::Done;
+        measure(top.symbol, graph, sizes);
         stack.pop_back();
         continue;
       }
       std::size_t index = top.next++;
-      const Placement& p = top.def->placements[index];
-      if (p.kind != Placement::Kind::Clip) continue;
-      const SymbolDef* child = lib_.find(p.symbol);
-      if (!child) continue;
-      Mark& mark = marks[child->name];
+      std::int32_t child = graph.shows[graph.first[top.symbol] + index];
+      if (child < 0) continue;
+      Mark& mark = marks[child];
       if (mark == Mark::Open) {
+        const Placement& p = def.placements[index];
         std::string chain;
         bool on = false;
         for (const Step& s : stack) {
-          on = on || s.def == child;
-          if (on) chain += s.def->name + " > ";
+          on = on || s.symbol == child;
+          if (on) {
+            chain += graph.defs[s.symbol]->name;
+            chain += " > ";
+          }
         }
-        chain += child->name;
+        chain += graph.defs[child]->name;
         inSymbol_ = true;
-        symbol_ = top.def->name;
+        symbol_ = def.name;
         item_ = static_cast<int>(index);
         itemName_ = p.name;
         fail("symbol",
@@ -1161,20 +1205,24 @@ void Reader::checkCycles() {
   }
 }
 
-void Reader::measure(const SymbolDef& def, std::map<std::string_view, ClipSize>& sizes) {
+void Reader::measure(std::int32_t symbol, const SymbolGraph& graph, std::vector<ClipSize>& sizes) {
+  const SymbolDef& def = *graph.defs[symbol];
+  const std::int32_t* shows = graph.shows.data() + graph.first[symbol];
   ClipSize size;
   // The items on one frame: each placement adds itself and what a clip of its symbol makes, from its
   // first frame to its last. A sweep over those ends finds the fullest frame without visiting frames.
   // (frame, change in items); on one frame the ends sort before the starts, as they happen.
-  std::vector<std::pair<std::int64_t, std::int64_t>> changes;
+  std::vector<std::pair<std::int64_t, std::int64_t>>& changes = changes_;
+  changes.clear();
   changes.reserve(def.placements.size() * 2);
-  for (const Placement& p : def.placements) {
+  for (std::size_t i = 0; i < def.placements.size(); ++i) {
+    const Placement& p = def.placements[i];
     std::uint64_t items = 1;
-    if (p.kind == Placement::Kind::Clip) {
-      if (auto it = sizes.find(p.symbol); it != sizes.end()) {
-        items += it->second.items;
-        size.depth = std::max(size.depth, it->second.depth + 1);
-      }
+    if (shows[i] >= 0) {
+      // Measured already: everything a symbol holds is measured before it.
+      const ClipSize& held = sizes[shows[i]];
+      items += held.items;
+      size.depth = std::max(size.depth, held.depth + 1);
     }
     // Bounded by the limit on each held clip, so the sums below stay far inside 64 bits.
     auto n = static_cast<std::int64_t>(items);
@@ -1200,7 +1248,7 @@ void Reader::measure(const SymbolDef& def, std::map<std::string_view, ClipSize>&
                  " items on one frame of one clip; this book makes at most " +
                  std::to_string(kMostItemsInOneClip));
   inSymbol_ = false;
-  sizes[def.name] = size;
+  sizes[symbol] = size;
 }
 
 Library Reader::finish() {
@@ -1223,8 +1271,7 @@ Library Reader::finish() {
   if (!(docSeen_ & (1u << 4))) fail("symbols", "is missing");
   if (!(docSeen_ & (1u << 3))) fail("root", "is missing");
   if (!lib_.find(lib_.root)) fail("root", "names no symbol " + inQuotes(lib_.root));
-  checkSymbolsNamed();
-  checkCycles();
+  checkCycles(checkSymbolsNamed());
   return std::move(lib_);
 }
 
