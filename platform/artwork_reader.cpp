@@ -25,6 +25,8 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <span>
+#include <unordered_map>
 
 #include "platform/artwork.h"
 #include "platform/files.h"
@@ -163,6 +165,7 @@ class Value {
   // A string's text, or a number as it is written.
   std::string_view text() const { return tape_->chars(node().text, node().textLength); }
   bool flag() const { return node().flag; }
+  const Tape& tape() const { return *tape_; }
 
   class Iterator {
    public:
@@ -173,6 +176,7 @@ class Value {
       return *this;
     }
     bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+    std::uint32_t index() const { return index_; }
 
    private:
     const Tape* tape_;
@@ -204,6 +208,110 @@ class Value {
   const Tape* tape_;
   std::uint32_t index_;
 };
+
+// A field's name as a message writes it ("keys[2].x"), put together only when a message is written.
+struct Name {
+  std::string_view head;
+  std::int64_t index = -1;  // written "[index]" after head
+  std::string_view mid, tail;
+
+  Name(const char* s) : head(s) {}
+  Name(std::string_view s) : head(s) {}
+  Name(const std::string& s) : head(s) {}
+  Name(std::string_view h, std::int64_t i, std::string_view m = {}) : head(h), index(i), mid(m) {}
+  // This name with `key` after it: a prefix and a member's name.
+  Name with(std::string_view key) const {
+    Name n = *this;
+    n.tail = key;
+    return n;
+  }
+  bool empty() const { return head.empty() && index < 0 && mid.empty() && tail.empty(); }
+  std::string str() const {
+    std::string s(head);
+    if (index >= 0) {
+      s += '[';
+      s += std::to_string(index);
+      s += ']';
+    }
+    s += mid;
+    s += tail;
+    return s;
+  }
+};
+
+// The members of one object found in the one pass that checks their names, by their place in the list
+// of names known there.
+class Fields {
+ public:
+  Fields(const Tape& tape, std::span<const std::string_view> known) : tape_(&tape), known_(known) {}
+  std::optional<Value> operator[](std::size_t slot) const {
+    if (!at_[slot]) return std::nullopt;
+    return Value(*tape_, at_[slot] - 1);
+  }
+  std::string_view name(std::size_t slot) const { return known_[slot]; }
+  void set(std::size_t slot, std::uint32_t node) { at_[slot] = node + 1; }
+
+ private:
+  const Tape* tape_;
+  std::span<const std::string_view> known_;
+  std::array<std::uint32_t, 16> at_{};  // a member's node + 1; 0 when it is absent
+};
+
+// The names known in each object, in the order of their slots.
+constexpr std::string_view kStageFields[] = {"width", "height", "frameRate", "background"};
+constexpr std::string_view kClipFields[] = {"kind", "name", "frames", "keys", "visible", "symbol"};
+constexpr std::string_view kShapeItemFields[] = {"kind", "name", "frames", "keys", "visible", "shape"};
+constexpr std::string_view kTextItemFields[] = {"kind", "name", "frames", "keys", "visible", "text"};
+constexpr std::string_view kPictureItemFields[] = {"kind", "name", "frames", "keys", "visible", "picture"};
+enum ItemField : std::uint8_t { kItemKind, kItemName, kItemFrames, kItemKeys, kItemVisible, kItemOwn };
+constexpr std::string_view kKeyFields[] = {"frame",  "x",        "y",     "scaleX",
+                                           "scaleY", "rotation", "alpha", "tween"};
+enum KeyField : std::uint8_t {
+  kKeyFrame,
+  kKeyX,
+  kKeyY,
+  kKeyScaleX,
+  kKeyScaleY,
+  kKeyRotation,
+  kKeyAlpha,
+  kKeyTween
+};
+constexpr std::string_view kShapeFields[] = {"type",   "x",      "y",    "w",      "h",
+                                             "radius", "points", "fill", "stroke", "strokeWidth"};
+enum ShapeField : std::uint8_t {
+  kShapeType,
+  kShapeX,
+  kShapeY,
+  kShapeW,
+  kShapeH,
+  kShapeRadius,
+  kShapePoints,
+  kShapeFill,
+  kShapeStroke,
+  kShapeStrokeWidth
+};
+constexpr std::string_view kTextFields[] = {"text",       "w",        "h",          "font",      "size",
+                                            "bold",       "color",    "align",      "multiline", "input",
+                                            "selectable", "maxChars", "background", "border"};
+enum TextField : std::uint8_t {
+  kTextText,
+  kTextW,
+  kTextH,
+  kTextFont,
+  kTextSize,
+  kTextBold,
+  kTextColor,
+  kTextAlign,
+  kTextMultiline,
+  kTextInput,
+  kTextSelectable,
+  kTextMaxChars,
+  kTextBackground,
+  kTextBorder
+};
+constexpr std::string_view kPictureFields[] = {"file", "w", "h"};
+enum PictureField : std::uint8_t { kPictureFile, kPictureW, kPictureH };
+enum StageField : std::uint8_t { kStageWidth, kStageHeight, kStageFrameRate, kStageBackground };
 
 // What one clip of a symbol makes: how deep its clips nest (1 for a clip that holds none) and the most
 // items below it on any one frame, counting the items of the clips it holds on their fullest frames.
@@ -275,7 +383,7 @@ class Reader {
   void startSymbol(std::string_view name);
   void endSymbol();
 
-  [[noreturn]] void fail(const std::string& field, const std::string& what) const {
+  [[noreturn]] void fail(const Name& field, const std::string& what) const {
     std::string s = "artwork: ";
     if (inSymbol_) {
       s += "symbol " + inQuotes(symbol_);
@@ -284,34 +392,50 @@ class Reader {
              (itemName_.empty() ? " (unnamed)" : " (" + inQuotes(itemName_) + ")");
       s += ": ";
     }
-    throw Fault{s + (field.empty() ? "" : "field " + inQuotes(field) + " ") + what};
+    if (!field.empty()) {
+      s += "field ";
+      s += inQuotes(field.str());
+      s += ' ';
+    }
+    throw Fault{s + what};
   }
 
   std::optional<Value> member(Value obj, std::string_view key) const { return obj.find(key); }
-  Value required(Value obj, std::string_view key, const std::string& field) const {
+  Value required(Value obj, std::string_view key, const Name& field) const {
     std::optional<Value> v = member(obj, key);
     if (!v) fail(field, "is missing");
     return *v;
   }
+  Value required(const Fields& f, std::size_t slot, const Name& prefix) const {
+    std::optional<Value> v = f[slot];
+    if (!v) fail(prefix.with(f.name(slot)), "is missing");
+    return *v;
+  }
   // Misspelt fields would otherwise be dropped without a word and the default used in their place; a
-  // field given twice would leave which one counts to chance.
-  void onlyKnown(Value obj, std::initializer_list<std::string_view> known, const std::string& prefix) const {
+  // field given twice would leave which one counts to chance. What is known is found here, once.
+  Fields onlyKnown(Value obj, std::span<const std::string_view> known, const Name& prefix) const {
+    Fields found(obj.tape(), known);
     std::uint32_t seen = 0;
-    for (Value v : obj) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      Value v = *it;
+      std::string_view key = v.key();
       auto at = std::find_if(known.begin(), known.end(),
-                             [&](std::string_view k) { return Value::sameKey(k, v.key()); });
-      if (at == known.end()) fail(prefix + std::string(v.key()), "is not a field here");
-      std::uint32_t bit = 1u << (at - known.begin());
-      if (seen & bit) fail(prefix + std::string(v.key()), "is given twice");
+                             [&](std::string_view k) { return Value::sameKey(k, key); });
+      if (at == known.end()) fail(prefix.with(key), "is not a field here");
+      auto slot = static_cast<std::size_t>(at - known.begin());
+      std::uint32_t bit = 1u << slot;
+      if (seen & bit) fail(prefix.with(key), "is given twice");
       seen |= bit;
+      found.set(slot, it.index());
     }
+    return found;
   }
 
-  Value object(Value v, const std::string& field) const {
+  Value object(Value v, const Name& field) const {
     if (!v.is(Type::Object)) fail(field, std::string("must be an object, not ") + describe(v.type()));
     return v;
   }
-  Value array(Value v, const std::string& field) const {
+  Value array(Value v, const Name& field) const {
     if (!v.is(Type::Array)) fail(field, std::string("must be an array, not ") + describe(v.type()));
     return v;
   }
@@ -320,17 +444,17 @@ class Reader {
     if (v.is(Type::Array)) return "an array of " + std::to_string(v.size());
     return describe(v.type());
   }
-  double number(Value v, const std::string& field) const;
-  int whole(Value v, const std::string& field) const;
-  bool flag(Value v, const std::string& field) const {
+  double number(Value v, const Name& field) const;
+  int whole(Value v, const Name& field) const;
+  bool flag(Value v, const Name& field) const {
     if (!v.is(Type::Flag)) fail(field, std::string("must be true or false, not ") + describe(v.type()));
     return v.flag();
   }
-  std::string_view text(Value v, const std::string& field) const {
+  std::string_view text(Value v, const Name& field) const {
     if (!v.is(Type::String)) fail(field, std::string("must be a string, not ") + describe(v.type()));
     return v.text();
   }
-  Color color(Value v, const std::string& field) const {
+  Color color(Value v, const Name& field) const {
     std::string_view s = text(v, field);
     std::optional<Color> c = parseColor(s);
     if (!c) fail(field, "is not a colour \"#rrggbb\" or \"#rrggbbaa\": " + inQuotes(s));
@@ -338,29 +462,36 @@ class Reader {
   }
 
   // Optional fields: the value stays as it is (the struct's default) when the field is absent.
-  void optNumber(Value obj, std::string_view key, std::string_view prefix, double& out) const {
-    if (std::optional<Value> v = member(obj, key)) out = number(*v, std::string(prefix).append(key));
+  void optNumber(const Fields& f, std::size_t slot, const Name& prefix, double& out) const {
+    if (std::optional<Value> v = f[slot]) out = number(*v, prefix.with(f.name(slot)));
   }
-  void optFlag(Value obj, std::string_view key, std::string_view prefix, bool& out) const {
-    if (std::optional<Value> v = member(obj, key)) out = flag(*v, std::string(prefix).append(key));
+  void optFlag(const Fields& f, std::size_t slot, const Name& prefix, bool& out) const {
+    if (std::optional<Value> v = f[slot]) out = flag(*v, prefix.with(f.name(slot)));
   }
-  void optColor(Value obj, std::string_view key, std::string_view prefix, std::optional<Color>& out) const {
-    if (std::optional<Value> v = member(obj, key)) out = color(*v, std::string(prefix).append(key));
+  void optColor(const Fields& f, std::size_t slot, const Name& prefix, std::optional<Color>& out) const {
+    if (std::optional<Value> v = f[slot]) out = color(*v, prefix.with(f.name(slot)));
   }
 
   void readStage(Value stage);
   void readLabels(Value labels);
   void readStops(Value stops);
   Placement readItem(Value v);
-  void readKeys(Value item, Placement& p);
+  void readKeys(std::optional<Value> keys, Placement& p);
   void readShape(Value v, ShapeDef& s) const;
   void readText(Value v, TextDef& t) const;
   void readPicture(Value v, PictureDef& pic) const;
   void checkLateFrames();
   void checkNames(const SymbolDef& symbol);
-  void checkSymbolsNamed();
-  void checkCycles();
-  void measure(const SymbolDef& def, std::map<std::string_view, ClipSize>& sizes);
+  // The symbols in the library's order, and for each of their items the symbol that it shows (-1 for
+  // an item that is not a clip), found once by name: the checks across symbols look nothing up again.
+  struct SymbolGraph {
+    std::vector<const SymbolDef*> defs;
+    std::vector<std::uint32_t> first;  // a symbol's first item in shows; one more at the end
+    std::vector<std::int32_t> shows;
+  };
+  SymbolGraph checkSymbolsNamed();
+  void checkCycles(const SymbolGraph& graph);
+  void measure(std::int32_t symbol, const SymbolGraph& graph, std::vector<ClipSize>& sizes);
 
   Library lib_;
   std::optional<std::string> fault_;
@@ -386,13 +517,16 @@ class Reader {
   std::vector<int> stopsInOrder_;    // while framesLate_: the stops as written
   std::vector<bool> wholeTimeline_;  // while framesLate_: the items without "frames"
 
+  std::vector<std::pair<std::int64_t, std::int64_t>> changes_;  // reused by measure
+  std::vector<std::pair<std::string_view, int>> named_;         // reused by checkNames
+
   bool inSymbol_ = false;
   std::string symbol_;
   int item_ = -1;
   std::string itemName_;
 };
 
-double Reader::number(Value v, const std::string& field) const {
+double Reader::number(Value v, const Name& field) const {
   if (!v.is(Type::Number)) fail(field, std::string("must be a number, not ") + describe(v.type()));
   std::string_view s = v.text();
   double d = 0;
@@ -403,7 +537,7 @@ double Reader::number(Value v, const std::string& field) const {
   return d;
 }
 
-int Reader::whole(Value v, const std::string& field) const {
+int Reader::whole(Value v, const Name& field) const {
   constexpr auto lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
   if (!v.is(Type::Number)) fail(field, std::string("must be a number, not ") + describe(v.type()));
   std::string_view s = v.text();
@@ -635,14 +769,15 @@ void Reader::held(Value v) {
 
 void Reader::readStage(Value stage) {
   object(stage, "stage");
-  onlyKnown(stage, {"width", "height", "frameRate", "background"}, "stage.");
-  lib_.stageWidth = number(required(stage, "width", "stage.width"), "stage.width");
+  const Name at("stage.");
+  Fields f = onlyKnown(stage, kStageFields, at);
+  lib_.stageWidth = number(required(f, kStageWidth, at), "stage.width");
   if (lib_.stageWidth <= 0) fail("stage.width", "must be above 0");
-  lib_.stageHeight = number(required(stage, "height", "stage.height"), "stage.height");
+  lib_.stageHeight = number(required(f, kStageHeight, at), "stage.height");
   if (lib_.stageHeight <= 0) fail("stage.height", "must be above 0");
-  optNumber(stage, "frameRate", "stage.", lib_.frameRate);
+  optNumber(f, kStageFrameRate, at, lib_.frameRate);
   if (lib_.frameRate < 1 || lib_.frameRate > 240) fail("stage.frameRate", "must be from 1 to 240");
-  if (std::optional<Value> v = member(stage, "background")) lib_.background = color(*v, "stage.background");
+  if (std::optional<Value> v = f[kStageBackground]) lib_.background = color(*v, "stage.background");
 }
 
 void Reader::startSymbol(std::string_view name) {
@@ -670,7 +805,7 @@ void Reader::readLabels(Value labels) {
   std::set<std::string_view> names;
   const int frames = def_->frameCount;
   for (Value v : labels) {
-    std::string field = "labels." + std::string(v.key());
+    const Name field = Name("labels.").with(v.key());
     if (!names.insert(v.key()).second) fail(field, "is given twice");
     int frame = whole(v, field);
     if (frame < 1 || frame > frames)
@@ -687,7 +822,7 @@ void Reader::readStops(Value stops) {
   const int frames = def_->frameCount;
   std::size_t i = 0;
   for (Value v : stops) {
-    std::string field = "stops[" + std::to_string(i++) + "]";
+    const Name field("stops", static_cast<std::int64_t>(i++));
     int frame = whole(v, field);
     if (frame < 1 || frame > frames)
       fail(field, "is frame " + std::to_string(frame) + ", outside the frames 1.." + std::to_string(frames));
@@ -703,48 +838,52 @@ Placement Reader::readItem(Value v) {
   if (std::optional<Value> n = member(v, "name")) p.name = text(*n, "name");
   itemName_ = p.name;
   std::string_view kind = text(required(v, "kind", "kind"), "kind");
+  const Name none("");
+  std::optional<Fields> found;
   if (kind == "clip") {
     p.kind = Placement::Kind::Clip;
-    onlyKnown(v, {"kind", "name", "frames", "keys", "visible", "symbol"}, "");
+    found = onlyKnown(v, kClipFields, none);
     // Whether it names a symbol is known once every symbol is read.
-    p.symbol = text(required(v, "symbol", "symbol"), "symbol");
+    p.symbol = text(required(*found, kItemOwn, none), "symbol");
   } else if (kind == "shape") {
     p.kind = Placement::Kind::Shape;
-    onlyKnown(v, {"kind", "name", "frames", "keys", "visible", "shape"}, "");
-    readShape(required(v, "shape", "shape"), *p.shape);
+    found = onlyKnown(v, kShapeItemFields, none);
+    readShape(required(*found, kItemOwn, none), *p.shape);
   } else if (kind == "text") {
     p.kind = Placement::Kind::Text;
-    onlyKnown(v, {"kind", "name", "frames", "keys", "visible", "text"}, "");
-    if (std::optional<Value> t = member(v, "text")) readText(*t, *p.text);
+    found = onlyKnown(v, kTextItemFields, none);
+    if (std::optional<Value> t = (*found)[kItemOwn]) readText(*t, *p.text);
   } else if (kind == "picture") {
     p.kind = Placement::Kind::Picture;
-    onlyKnown(v, {"kind", "name", "frames", "keys", "visible", "picture"}, "");
-    readPicture(required(v, "picture", "picture"), *p.picture);
+    found = onlyKnown(v, kPictureItemFields, none);
+    readPicture(required(*found, kItemOwn, none), *p.picture);
   } else {
     fail("kind", "is " + inQuotes(kind) + "; known kinds are \"clip\", \"shape\", \"text\", \"picture\"");
   }
+  const Fields& fields = *found;
 
   const int frames = def_->frameCount;
   p.firstFrame = 1;
   p.lastFrame = frames;
-  std::optional<Value> f = member(v, "frames");
+  std::optional<Value> f = fields[kItemFrames];
   if (f) {
     if (!f->is(Type::Array) || f->size() != 2) fail("frames", "must be [first, last], not " + shortly(*f));
-    p.firstFrame = whole((*f)[0], "frames[0]");
-    p.lastFrame = whole((*f)[1], "frames[1]");
-    std::string span = "[" + std::to_string(p.firstFrame) + ", " + std::to_string(p.lastFrame) + "]";
-    if (p.firstFrame > p.lastFrame) fail("frames", span + " is reversed");
-    if (p.firstFrame < 1 || p.lastFrame > frames)
+    Value::Iterator at = f->begin();
+    p.firstFrame = whole(*at, "frames[0]");
+    p.lastFrame = whole(*++at, "frames[1]");
+    if (p.firstFrame > p.lastFrame || p.firstFrame < 1 || p.lastFrame > frames) {
+      std::string span = "[" + std::to_string(p.firstFrame) + ", " + std::to_string(p.lastFrame) + "]";
+      if (p.firstFrame > p.lastFrame) fail("frames", span + " is reversed");
       fail("frames", span + " lies outside the frames 1.." + std::to_string(frames));
+    }
   }
   if (framesLate_) wholeTimeline_.push_back(!f);
-  readKeys(v, p);
-  optFlag(v, "visible", "", p.visible);
+  readKeys(fields[kItemKeys], p);
+  optFlag(fields, kItemVisible, none, p.visible);
   return p;
 }
 
-void Reader::readKeys(Value item, Placement& p) {
-  std::optional<Value> keys = member(item, "keys");
+void Reader::readKeys(std::optional<Value> keys, Placement& p) {
   if (!keys) {
     p.keys = {Keyframe{p.firstFrame, Placing{}}};
     return;
@@ -755,31 +894,31 @@ void Reader::readKeys(Value item, Placement& p) {
   p.keys.reserve(keys->size());
   std::size_t i = 0;
   for (Value k : *keys) {
-    std::string prefix = "keys[" + std::to_string(i) + "].";
-    object(k, "keys[" + std::to_string(i) + "]");
-    onlyKnown(k, {"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "tween"}, prefix);
+    const Name prefix("keys", static_cast<std::int64_t>(i), ".");
+    object(k, Name("keys", static_cast<std::int64_t>(i)));
+    Fields f = onlyKnown(k, kKeyFields, prefix);
     Keyframe key;
-    key.frame = whole(required(k, "frame", prefix + "frame"), prefix + "frame");
-    std::string at = std::to_string(key.frame);
+    const Name frame = prefix.with("frame");
+    key.frame = whole(required(f, kKeyFrame, prefix), frame);
     if (!p.standsOn(key.frame))
-      fail(prefix + "frame", "is " + at + ", outside the item's frames " + std::to_string(p.firstFrame) +
-                                 ".." + std::to_string(p.lastFrame));
+      fail(frame, "is " + std::to_string(key.frame) + ", outside the item's frames " +
+                      std::to_string(p.firstFrame) + ".." + std::to_string(p.lastFrame));
     if (i == 0 && key.frame != p.firstFrame)
-      fail(prefix + "frame",
-           "is " + at + "; the first key must be on the item's first frame " + std::to_string(p.firstFrame));
+      fail(frame, "is " + std::to_string(key.frame) + "; the first key must be on the item's first frame " +
+                      std::to_string(p.firstFrame));
     if (i > 0 && key.frame == p.keys.back().frame)
-      fail(prefix + "frame", "is " + at + ", a second key on that frame");
+      fail(frame, "is " + std::to_string(key.frame) + ", a second key on that frame");
     if (i > 0 && key.frame < p.keys.back().frame)
-      fail(prefix + "frame", "is " + at + ", after a key on frame " + std::to_string(p.keys.back().frame) +
-                                 "; keys must be in frame order");
+      fail(frame, "is " + std::to_string(key.frame) + ", after a key on frame " +
+                      std::to_string(p.keys.back().frame) + "; keys must be in frame order");
     Placing& pl = key.placing;
-    optNumber(k, "x", prefix, pl.x);
-    optNumber(k, "y", prefix, pl.y);
-    optNumber(k, "scaleX", prefix, pl.scaleX);
-    optNumber(k, "scaleY", prefix, pl.scaleY);
-    optNumber(k, "rotation", prefix, pl.rotation);
-    optNumber(k, "alpha", prefix, pl.alpha);
-    optFlag(k, "tween", prefix, pl.tween);
+    optNumber(f, kKeyX, prefix, pl.x);
+    optNumber(f, kKeyY, prefix, pl.y);
+    optNumber(f, kKeyScaleX, prefix, pl.scaleX);
+    optNumber(f, kKeyScaleY, prefix, pl.scaleY);
+    optNumber(f, kKeyRotation, prefix, pl.rotation);
+    optNumber(f, kKeyAlpha, prefix, pl.alpha);
+    optFlag(f, kKeyTween, prefix, pl.tween);
     p.keys.push_back(key);
     ++i;
   }
@@ -787,8 +926,9 @@ void Reader::readKeys(Value item, Placement& p) {
 
 void Reader::readShape(Value v, ShapeDef& s) const {
   object(v, "shape");
-  onlyKnown(v, {"type", "x", "y", "w", "h", "radius", "points", "fill", "stroke", "strokeWidth"}, "shape.");
-  std::string_view type = text(required(v, "type", "shape.type"), "shape.type");
+  const Name at("shape.");
+  Fields f = onlyKnown(v, kShapeFields, at);
+  std::string_view type = text(required(f, kShapeType, at), "shape.type");
   if (type == "rect") {
     s.kind = ShapeDef::Kind::Rect;
   } else if (type == "roundRect") {
@@ -804,44 +944,46 @@ void Reader::readShape(Value v, ShapeDef& s) const {
          "is " + inQuotes(type) +
              "; known types are \"rect\", \"roundRect\", \"ellipse\", \"polygon\", \"polyline\"");
   }
-  optNumber(v, "x", "shape.", s.x);
-  optNumber(v, "y", "shape.", s.y);
-  optNumber(v, "w", "shape.", s.w);
-  optNumber(v, "h", "shape.", s.h);
-  optNumber(v, "radius", "shape.", s.radius);
-  if (std::optional<Value> pts = member(v, "points")) {
+  optNumber(f, kShapeX, at, s.x);
+  optNumber(f, kShapeY, at, s.y);
+  optNumber(f, kShapeW, at, s.w);
+  optNumber(f, kShapeH, at, s.h);
+  optNumber(f, kShapeRadius, at, s.radius);
+  if (std::optional<Value> pts = f[kShapePoints]) {
     array(*pts, "shape.points");
     s.points.reserve(pts->size());
-    std::size_t i = 0;
+    std::int64_t i = 0;
     for (Value pt : *pts) {
-      std::string field = "shape.points[" + std::to_string(i++) + "]";
-      if (!pt.is(Type::Array) || pt.size() != 2) fail(field, "must be [x, y], not " + shortly(pt));
-      s.points.push_back({number(pt[0], field + "[0]"), number(pt[1], field + "[1]")});
+      if (!pt.is(Type::Array) || pt.size() != 2)
+        fail(Name("shape.points", i), "must be [x, y], not " + shortly(pt));
+      Value::Iterator c = pt.begin();
+      double x = number(*c, Name("shape.points", i, "[0]"));
+      double y = number(*++c, Name("shape.points", i, "[1]"));
+      s.points.push_back({x, y});
+      ++i;
     }
   }
   if (s.kind == ShapeDef::Kind::Polygon && s.points.size() < 3)
     fail("shape.points", "has " + std::to_string(s.points.size()) + " points; a polygon needs 3 or more");
   if (s.kind == ShapeDef::Kind::Polyline && s.points.size() < 2)
     fail("shape.points", "has " + std::to_string(s.points.size()) + " points; a polyline needs 2 or more");
-  optColor(v, "fill", "shape.", s.fill);
-  optColor(v, "stroke", "shape.", s.stroke);
-  optNumber(v, "strokeWidth", "shape.", s.strokeWidth);
+  optColor(f, kShapeFill, at, s.fill);
+  optColor(f, kShapeStroke, at, s.stroke);
+  optNumber(f, kShapeStrokeWidth, at, s.strokeWidth);
 }
 
 void Reader::readText(Value v, TextDef& t) const {
   object(v, "text");
-  onlyKnown(v,
-            {"text", "w", "h", "font", "size", "bold", "color", "align", "multiline", "input", "selectable",
-             "maxChars", "background", "border"},
-            "text.");
-  if (std::optional<Value> s = member(v, "text")) t.text = text(*s, "text.text");
-  optNumber(v, "w", "text.", t.w);
-  optNumber(v, "h", "text.", t.h);
-  if (std::optional<Value> s = member(v, "font")) t.font = text(*s, "text.font");
-  optNumber(v, "size", "text.", t.size);
-  optFlag(v, "bold", "text.", t.bold);
-  if (std::optional<Value> c = member(v, "color")) t.color = color(*c, "text.color");
-  if (std::optional<Value> a = member(v, "align")) {
+  const Name at("text.");
+  Fields f = onlyKnown(v, kTextFields, at);
+  if (std::optional<Value> s = f[kTextText]) t.text = text(*s, "text.text");
+  optNumber(f, kTextW, at, t.w);
+  optNumber(f, kTextH, at, t.h);
+  if (std::optional<Value> s = f[kTextFont]) t.font = text(*s, "text.font");
+  optNumber(f, kTextSize, at, t.size);
+  optFlag(f, kTextBold, at, t.bold);
+  if (std::optional<Value> c = f[kTextColor]) t.color = color(*c, "text.color");
+  if (std::optional<Value> a = f[kTextAlign]) {
     std::string_view align = text(*a, "text.align");
     if (align == "left") {
       t.align = TextDef::Align::Left;
@@ -853,21 +995,22 @@ void Reader::readText(Value v, TextDef& t) const {
       fail("text.align", "is " + inQuotes(align) + "; it must be \"left\", \"center\" or \"right\"");
     }
   }
-  optFlag(v, "multiline", "text.", t.multiline);
-  optFlag(v, "input", "text.", t.input);
-  optFlag(v, "selectable", "text.", t.selectable);
-  if (std::optional<Value> m = member(v, "maxChars")) t.maxChars = whole(*m, "text.maxChars");
-  optColor(v, "background", "text.", t.background);
-  optColor(v, "border", "text.", t.border);
+  optFlag(f, kTextMultiline, at, t.multiline);
+  optFlag(f, kTextInput, at, t.input);
+  optFlag(f, kTextSelectable, at, t.selectable);
+  if (std::optional<Value> m = f[kTextMaxChars]) t.maxChars = whole(*m, "text.maxChars");
+  optColor(f, kTextBackground, at, t.background);
+  optColor(f, kTextBorder, at, t.border);
 }
 
 void Reader::readPicture(Value v, PictureDef& pic) const {
   namespace fs = std::filesystem;
   object(v, "picture");
-  onlyKnown(v, {"file", "w", "h"}, "picture.");
-  pic.file = text(required(v, "file", "picture.file"), "picture.file");
-  optNumber(v, "w", "picture.", pic.w);
-  optNumber(v, "h", "picture.", pic.h);
+  const Name at("picture.");
+  Fields f = onlyKnown(v, kPictureFields, at);
+  pic.file = text(required(f, kPictureFile, at), "picture.file");
+  optNumber(f, kPictureW, at, pic.w);
+  optNumber(f, kPictureH, at, pic.h);
   fs::path path(pic.file);
   if (pic.file.empty()) fail("picture.file", "is empty");
   // Content stays inside its own folder: no absolute paths and no way up out of it.
@@ -937,85 +1080,118 @@ void Reader::checkNames(const SymbolDef& symbol) {
   // The code finds children by name; two of one name on one frame would make the lookup ambiguous.
   // Each name's items in the order of their first frames: one overlaps an earlier one exactly when it
   // begins before the latest end so far.
-  std::map<std::string_view, std::vector<int>> byName;
-  for (std::size_t i = 0; i < symbol.placements.size(); ++i) {
-    if (!symbol.placements[i].name.empty()) byName[symbol.placements[i].name].push_back(static_cast<int>(i));
+  // The named items sorted by name, then by first frame, then by place (a reused list, not a map of
+  // lists: most names are unique).
+  std::vector<std::pair<std::string_view, int>>& named = named_;
+  named.clear();
+  const auto& all = symbol.placements;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!all[i].name.empty()) named.emplace_back(all[i].name, static_cast<int>(i));
   }
-  for (auto& [name, indices] : byName) {
-    if (indices.size() < 2) continue;
-    const auto& all = symbol.placements;
-    std::stable_sort(indices.begin(), indices.end(),
-                     [&](int a, int b) { return all[a].firstFrame < all[b].firstFrame; });
-    int latest = -1;  // the item seen so far that ends last
-    for (int i : indices) {
-      if (latest >= 0 && all[i].firstFrame <= all[latest].lastFrame) {
-        int later = std::max(i, latest), earlier = std::min(i, latest);
-        const Placement& p = all[later];
-        const Placement& q = all[earlier];
-        item_ = later;
-        itemName_ = p.name;
-        fail("name", "is also the name of item " + std::to_string(earlier) + " on the frames " +
-                         std::to_string(std::max(p.firstFrame, q.firstFrame)) + ".." +
-                         std::to_string(std::min(p.lastFrame, q.lastFrame)));
-      }
-      if (latest < 0 || all[i].lastFrame > all[latest].lastFrame) latest = i;
-    }
-  }
-}
-
-void Reader::checkSymbolsNamed() {
-  for (const auto& [name, def] : lib_.symbols) {
-    for (std::size_t i = 0; i < def.placements.size(); ++i) {
-      const Placement& p = def.placements[i];
-      if (p.kind != Placement::Kind::Clip || lib_.find(p.symbol)) continue;
-      inSymbol_ = true;
-      symbol_ = name;
-      item_ = static_cast<int>(i);
+  std::sort(named.begin(), named.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (all[a.second].firstFrame != all[b.second].firstFrame)
+      return all[a.second].firstFrame < all[b.second].firstFrame;
+    return a.second < b.second;
+  });
+  int latest = -1;  // the item of this name seen so far that ends last
+  for (std::size_t n = 0; n < named.size(); ++n) {
+    int i = named[n].second;
+    if (n == 0 || named[n].first != named[n - 1].first) latest = -1;
+    if (latest >= 0 && all[i].firstFrame <= all[latest].lastFrame) {
+      int later = std::max(i, latest), earlier = std::min(i, latest);
+      const Placement& p = all[later];
+      const Placement& q = all[earlier];
+      item_ = later;
       itemName_ = p.name;
-      fail("symbol", "names no symbol " + inQuotes(p.symbol));
+      fail("name", "is also the name of item " + std::to_string(earlier) + " on the frames " +
+                       std::to_string(std::max(p.firstFrame, q.firstFrame)) + ".." +
+                       std::to_string(std::min(p.lastFrame, q.lastFrame)));
     }
+    if (latest < 0 || all[i].lastFrame > all[latest].lastFrame) latest = i;
   }
 }
 
-void Reader::checkCycles() {
+Reader::SymbolGraph Reader::checkSymbolsNamed() {
+  SymbolGraph graph;
+  std::unordered_map<std::string_view, std::int32_t> byName;
+  byName.reserve(lib_.symbols.size());
+  graph.defs.reserve(lib_.symbols.size());
+  std::size_t placements = 0;
+  for (const auto& [name, def] : lib_.symbols) {
+    byName.emplace(name, static_cast<std::int32_t>(graph.defs.size()));
+    graph.defs.push_back(&def);
+    placements += def.placements.size();
+  }
+  graph.first.reserve(graph.defs.size() + 1);
+  graph.shows.reserve(placements);
+  for (const SymbolDef* def : graph.defs) {
+    graph.first.push_back(static_cast<std::uint32_t>(graph.shows.size()));
+    for (std::size_t i = 0; i < def->placements.size(); ++i) {
+      const Placement& p = def->placements[i];
+      if (p.kind != Placement::Kind::Clip) {
+        graph.shows.push_back(-1);
+        continue;
+      }
+      auto it = byName.find(p.symbol);
+      if (it == byName.end()) {
+        inSymbol_ = true;
+        symbol_ = def->name;
+        item_ = static_cast<int>(i);
+        itemName_ = p.name;
+        fail("symbol", "names no symbol " + inQuotes(p.symbol));
+      }
+      graph.shows.push_back(it->second);
+    }
+  }
+  graph.first.push_back(static_cast<std::uint32_t>(graph.shows.size()));
+  return graph;
+}
+
+void Reader::checkCycles(const SymbolGraph& graph) {
   // A symbol that holds itself on any frame, directly or through others, would be made again inside
   // each copy of itself. Depth first over the clip items, without recursion: long chains are fine. Each
   // symbol is measured once, when everything it holds has been.
-  enum class Mark { Fresh, Open, Done };
-  std::map<std::string_view, Mark> marks;
-  std::map<std::string_view, ClipSize> sizes;
+  enum class Mark : std::uint8_t { Fresh, Open, Done };
+  const std::size_t count = graph.defs.size();
+  std::vector<Mark> marks(count, Mark::Fresh);
+  std::vector<ClipSize> sizes(count);
   struct Step {
-    const SymbolDef* def;
+    std::int32_t symbol;
     std::size_t next;
   };
-  for (const auto& [name, start] : lib_.symbols) {
-    if (marks[name] != Mark::Fresh) continue;
-    std::vector<Step> stack{{&start, 0}};
-    marks[name] = Mark::Open;
+  std::vector<Step> stack;
+  for (std::size_t start = 0; start < count; ++start) {
+    if (marks[start] != Mark::Fresh) continue;
+    stack.assign(1, Step{static_cast<std::int32_t>(start), 0});
+    marks[start] = Mark::Open;
     while (!stack.empty()) {
       Step& top = stack.back();
-      if (top.next == top.def->placements.size()) {
-        marks[top.def->name] = Mark::Done;
-        measure(*top.def, sizes);
+      const SymbolDef& def = *graph.defs[top.symbol];
+      if (top.next == def.placements.size()) {
+        marks[top.symbol] = Mark::Done;
+        measure(top.symbol, graph, sizes);
         stack.pop_back();
         continue;
       }
       std::size_t index = top.next++;
-      const Placement& p = top.def->placements[index];
-      if (p.kind != Placement::Kind::Clip) continue;
-      const SymbolDef* child = lib_.find(p.symbol);
-      if (!child) continue;
-      Mark& mark = marks[child->name];
+      std::int32_t child = graph.shows[graph.first[top.symbol] + index];
+      if (child < 0) continue;
+      Mark& mark = marks[child];
       if (mark == Mark::Open) {
+        const Placement& p = def.placements[index];
         std::string chain;
         bool on = false;
         for (const Step& s : stack) {
-          on = on || s.def == child;
-          if (on) chain += s.def->name + " > ";
+          on = on || s.symbol == child;
+          if (on) {
+            chain += graph.defs[s.symbol]->name;
+            chain += " > ";
+          }
         }
-        chain += child->name;
+        chain += graph.defs[child]->name;
         inSymbol_ = true;
-        symbol_ = top.def->name;
+        symbol_ = def.name;
         item_ = static_cast<int>(index);
         itemName_ = p.name;
         fail("symbol",
@@ -1029,20 +1205,24 @@ void Reader::checkCycles() {
   }
 }
 
-void Reader::measure(const SymbolDef& def, std::map<std::string_view, ClipSize>& sizes) {
+void Reader::measure(std::int32_t symbol, const SymbolGraph& graph, std::vector<ClipSize>& sizes) {
+  const SymbolDef& def = *graph.defs[symbol];
+  const std::int32_t* shows = graph.shows.data() + graph.first[symbol];
   ClipSize size;
   // The items on one frame: each placement adds itself and what a clip of its symbol makes, from its
   // first frame to its last. A sweep over those ends finds the fullest frame without visiting frames.
   // (frame, change in items); on one frame the ends sort before the starts, as they happen.
-  std::vector<std::pair<std::int64_t, std::int64_t>> changes;
+  std::vector<std::pair<std::int64_t, std::int64_t>>& changes = changes_;
+  changes.clear();
   changes.reserve(def.placements.size() * 2);
-  for (const Placement& p : def.placements) {
+  for (std::size_t i = 0; i < def.placements.size(); ++i) {
+    const Placement& p = def.placements[i];
     std::uint64_t items = 1;
-    if (p.kind == Placement::Kind::Clip) {
-      if (auto it = sizes.find(p.symbol); it != sizes.end()) {
-        items += it->second.items;
-        size.depth = std::max(size.depth, it->second.depth + 1);
-      }
+    if (shows[i] >= 0) {
+      // Measured already: everything a symbol holds is measured before it.
+      const ClipSize& held = sizes[shows[i]];
+      items += held.items;
+      size.depth = std::max(size.depth, held.depth + 1);
     }
     // Bounded by the limit on each held clip, so the sums below stay far inside 64 bits.
     auto n = static_cast<std::int64_t>(items);
@@ -1068,7 +1248,7 @@ void Reader::measure(const SymbolDef& def, std::map<std::string_view, ClipSize>&
                  " items on one frame of one clip; this book makes at most " +
                  std::to_string(kMostItemsInOneClip));
   inSymbol_ = false;
-  sizes[def.name] = size;
+  sizes[symbol] = size;
 }
 
 Library Reader::finish() {
@@ -1091,8 +1271,7 @@ Library Reader::finish() {
   if (!(docSeen_ & (1u << 4))) fail("symbols", "is missing");
   if (!(docSeen_ & (1u << 3))) fail("root", "is missing");
   if (!lib_.find(lib_.root)) fail("root", "names no symbol " + inQuotes(lib_.root));
-  checkSymbolsNamed();
-  checkCycles();
+  checkCycles(checkSymbolsNamed());
   return std::move(lib_);
 }
 
