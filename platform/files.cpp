@@ -73,6 +73,17 @@ OpenedFile openRegularFile(const std::string& path) {
   return out;
 }
 
+OpenedFile openSoundFile(const std::string& path, std::string& error) {
+  OpenedFile opened = openRegularFile(path);
+  if (!opened.isFile()) {
+    error = opened.notAFile ? "not a file" : opened.error;
+  } else if (opened.size == 0) {
+    error = "empty file";
+    opened.file = OpenFile();
+  }
+  return opened;
+}
+
 FileText readRegularFile(const std::string& path, std::size_t maxBytes) {
   FileText out;
   OpenedFile opened = openRegularFile(path);

@@ -45,6 +45,9 @@ struct OpenedFile {
 // Opens `path` for reading without waiting on it, and keeps it only if it is a regular file (a link is
 // followed to what it names).
 OpenedFile openRegularFile(const std::string& path);
+// Opens a sound file the way every sound device does: a regular file with something in it. Where it is
+// not, the file is closed and `error` says why ("not a file", "empty file" or the system's reason).
+OpenedFile openSoundFile(const std::string& path, std::string& error);
 
 struct FileText {
   std::optional<std::string> text;  // empty when the file was refused or could not be read

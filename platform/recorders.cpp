@@ -20,15 +20,7 @@ class RecordedSound : public SoundData {
 std::shared_ptr<SoundData> RecordingAudioBackend::open(const std::string& path, std::string& error) {
   if (checkFiles_) {
     // Opened the way a real device opens it, so that a file which would hold up the caller shows here.
-    OpenedFile opened = openRegularFile(path);
-    if (!opened.isFile()) {
-      error = opened.notAFile ? "not a file" : opened.error;
-      return nullptr;
-    }
-    if (opened.size == 0) {
-      error = "empty file";
-      return nullptr;
-    }
+    if (!openSoundFile(path, error).isFile()) return nullptr;
   }
   return std::make_shared<RecordedSound>(path);
 }

@@ -656,15 +656,8 @@ std::shared_ptr<SoundData> SdlAudioBackend::open(const std::string& path, std::s
   // The file is opened without waiting on a named pipe. Its first slice is decoded here, so a sound
   // asked for now has its samples in the mixer's next block whether or not the decoder thread has run;
   // the rest is decoded on that thread.
-  OpenedFile opened = openRegularFile(path);
-  if (!opened.isFile()) {
-    error = opened.notAFile ? "not a file" : opened.error;
-    return nullptr;
-  }
-  if (opened.size == 0) {
-    error = "empty file";
-    return nullptr;
-  }
+  OpenedFile opened = openSoundFile(path, error);
+  if (!opened.isFile()) return nullptr;
   int fd = opened.file.release();
   auto data = std::make_shared<PcmData>(path);
   if (impl_->state.load(std::memory_order_acquire) == Impl::DeviceState::Missing) {
