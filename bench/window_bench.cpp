@@ -93,6 +93,20 @@ void report(benchmark::State& state, const bench::Samples& samples, double share
   state.counters["drawn_share"] = share / static_cast<double>(state.iterations());
 }
 
+// Times one change and its present (the pupil's wait), and adds its time and the share of the screen it
+// drew to what the benchmark reports.
+template <class Change>
+void timePresent(benchmark::State& state, Screen& s, bench::Samples& samples, double& share, Change change) {
+  auto t0 = Clock::now();
+  change();
+  s.window->present(s.runtime());
+  auto t1 = Clock::now();
+  state.PauseTiming();
+  samples.ms.push_back(bench::msBetween(t0, t1));
+  share += s.window->drawnShare();
+  state.ResumeTiming();
+}
+
 void BM_FramePageTurn(benchmark::State& state) {
   Screen& s = Screen::get();
   if (s.skip(state)) return;
@@ -160,14 +174,7 @@ void BM_FrameButtonLit(benchmark::State& state) {
   bool lit = false;
   for (auto _ : state) {
     lit = !lit;
-    auto t0 = Clock::now();
-    control->showAndStop(lit ? other : rest);
-    s.window->present(s.runtime());
-    auto t1 = Clock::now();
-    state.PauseTiming();
-    samples.ms.push_back(bench::msBetween(t0, t1));
-    share += s.window->drawnShare();
-    state.ResumeTiming();
+    timePresent(state, s, samples, share, [&] { control->showAndStop(lit ? other : rest); });
   }
   control->showAndStop(rest);
   s.settle();
@@ -194,14 +201,7 @@ void BM_PointerOverButton(benchmark::State& state) {
     s.runtime().pointerLeave();
     s.settle();
     state.ResumeTiming();
-    auto t0 = Clock::now();
-    s.runtime().pointerMove(*at);
-    s.window->present(s.runtime());
-    auto t1 = Clock::now();
-    state.PauseTiming();
-    samples.ms.push_back(bench::msBetween(t0, t1));
-    share += s.window->drawnShare();
-    state.ResumeTiming();
+    timePresent(state, s, samples, share, [&] { s.runtime().pointerMove(*at); });
   }
   s.runtime().pointerLeave();
   s.settle();
